@@ -13,18 +13,16 @@
 
 namespace tolvane {
 
-// The current tool: 0-25 place a shape of that ShapeKind, then Select, Pan and Connect.
-enum class EditorTool : uint8_t { Select = 26, Pan = 27, Connect = 28 };
+// The current tool: 0-25 place a shape of that ShapeKind, 26 Select, 27 Pan, 28 Connect
+// (the shell names the last three kToolSelect, kToolPan, kToolConnect).
+using EditorTool = uint8_t;
 
-inline constexpr EditorTool place_tool(ShapeKind kind) { return static_cast<EditorTool>(kind); }
-inline constexpr bool is_place_tool(EditorTool tool) {
-    return static_cast<uint8_t>(tool) < kShapeKindCount;
-}
+inline constexpr bool is_place_tool(EditorTool tool) { return tool < kShapeKindCount; }
 
 struct CanvasSettings {
     const ThemePalette* palette = nullptr;  // borrowed for the frame; must not be null
     float grid_size = 20.0f;
-    EditorTool tool = EditorTool::Select;
+    EditorTool tool = 26;  // Select
     Visibility grid_visibility = Visibility::Visible;
     SnapMode snap_mode = SnapMode::Enabled;
     Visibility ruler_visibility = Visibility::Visible;
