@@ -144,7 +144,7 @@ struct Frame {
     std::optional<uint64_t>& selected_connector;
     const CanvasSettings& settings;
     const ThemePalette& palette;
-    DrawListPainter& painter;
+    Painter& painter;
     ImRect r;
     Rect clip;
     View view;
@@ -500,6 +500,13 @@ bool key_down(ImGuiKey key) {
 
 CanvasOutput show_canvas(const ImRect& region, DiagramPage& page, CanvasState& state, std::vector<uint64_t>& selection,
                          std::optional<uint64_t>& selected_connector, const CanvasSettings& settings) {
+    DrawListPainter painter(ImGui::GetWindowDrawList());
+    return show_canvas_with_painter(painter, region, page, state, selection, selected_connector, settings);
+}
+
+CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, DiagramPage& page, CanvasState& state,
+                                      std::vector<uint64_t>& selection, std::optional<uint64_t>& selected_connector,
+                                      const CanvasSettings& settings) {
     ImGuiIO& io = ImGui::GetIO();
     static const ThemePalette kNoPalette{};
     const ThemePalette& palette = settings.palette ? *settings.palette : kNoPalette;
@@ -517,7 +524,6 @@ CanvasOutput show_canvas(const ImRect& region, DiagramPage& page, CanvasState& s
 
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->PushClipRect(r.Min, r.Max, true);
-    DrawListPainter painter(list);
     const Rect clip{pt(list->GetClipRectMin()), pt(list->GetClipRectMax())};
     painter.fill_rect({pt(r.Min), pt(r.Max)}, palette.slot[5], 0);
 
