@@ -1,5 +1,8 @@
 #include "canvas/geometry.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tolvane {
 
 Point port_point(const DiagramShape& s, PortSide side) {
@@ -11,6 +14,126 @@ Point port_point(const DiagramShape& s, PortSide side) {
     case PortSide::Center: break;
     }
     return {s.x + s.width / 2, s.y + s.height / 2};
+}
+
+Point side_direction(PortSide side) {
+    switch (side) {
+    case PortSide::Top: return {0, -1};
+    case PortSide::Right: return {1, 0};
+    case PortSide::Bottom: return {0, 1};
+    case PortSide::Left: return {-1, 0};
+    case PortSide::Center: break;
+    }
+    return {0, 0};
+}
+
+namespace {
+
+float length(Point v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+bool is_horizontal(Point dir) { return std::fabs(dir.x) > 0.5f; }
+bool is_vertical(Point dir) { return std::fabs(dir.y) > 0.5f; }
+
+}  // namespace
+
+void route_connector(Point s, PortSide from, Point e, PortSide to, ConnectorRouting routing, float stub,
+                     Route& out) {
+    const Point df = side_direction(from);
+    const Point dt = side_direction(to);
+    Point* p = out.points;
+    switch (routing) {
+    case ConnectorRouting::Straight:
+        p[0] = s;
+        p[1] = e;
+        out.count = 2;
+        return;
+    case ConnectorRouting::Curved: {
+        const float m = std::max(0.42f * length(e - s), stub);
+        const Point c1 = s + df * m;
+        const Point c2 = e + dt * m;
+        for (int i = 0; i <= 20; ++i) {
+            const float t = static_cast<float>(i) / 20.0f;
+            const float u = 1.0f - t;
+            p[i] = u * u * u * s + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * e;
+        }
+        out.count = 21;
+        return;
+    }
+    case ConnectorRouting::Orthogonal: break;
+    }
+    const Point s1 = s + df * stub;
+    const Point e1 = e + dt * stub;
+    if (is_horizontal(df) && is_horizontal(dt)) {
+        const float mx = (s1.x + e1.x) / 2;
+        p[0] = s;
+        p[1] = {mx, s.y};
+        p[2] = {mx, e.y};
+        p[3] = e;
+        out.count = 4;
+    } else if (is_vertical(df) && is_vertical(dt)) {
+        const float my = (s1.y + e1.y) / 2;
+        p[0] = s;
+        p[1] = {s.x, my};
+        p[2] = {e.x, my};
+        p[3] = e;
+        out.count = 4;
+    } else {
+        p[0] = s;
+        p[1] = s1;
+        p[2] = {e1.x, s1.y};
+        p[3] = e1;
+        p[4] = e;
+        out.count = 5;
+    }
+}
+
+std::vector<Point> route_connector(Point start, PortSide from, Point end, PortSide to,
+                                   ConnectorRouting routing, float stub) {
+    Route r;
+    route_connector(start, from, end, to, routing, stub, r);
+    return {r.points, r.points + r.count};
+}
+
+float distance_to_segment(Point p, Point a, Point b) {
+    const Point ab = b - a;
+    const float len2 = ab.x * ab.x + ab.y * ab.y;
+    if (len2 < 0.001f) return length(p - a);
+    const Point ap = p - a;
+    const float t = std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f);
+    return length(p - (a + ab * t));
+}
+
+std::optional<uint64_t> hit_test_shape(std::span<const DiagramShape> shapes, Point pt) {
+    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
+        if (it->x <= pt.x && pt.x <= it->x + it->width && it->y <= pt.y && pt.y <= it->y + it->height)
+            return it->id;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+const DiagramShape* first_shape_with_id(std::span<const DiagramShape> shapes, uint64_t id) {
+    for (const auto& s : shapes)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<uint64_t> hit_test_connector(const DiagramPage& page, Point pt) {
+    Route route;
+    for (auto it = page.connectors.rbegin(); it != page.connectors.rend(); ++it) {
+        const DiagramShape* from = first_shape_with_id(page.shapes, it->from_shape_id);
+        const DiagramShape* to = first_shape_with_id(page.shapes, it->to_shape_id);
+        if (!from || !to) continue;
+        route_connector(port_point(*from, it->from_port), it->from_port, port_point(*to, it->to_port),
+                        it->to_port, it->routing, kConnectorStub, route);
+        for (int i = 0; i + 1 < route.count; ++i) {
+            if (distance_to_segment(pt, route.points[i], route.points[i + 1]) <= kConnectorHitTolerance)
+                return it->id;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace tolvane

@@ -1,5 +1,10 @@
 #pragma once
 // Window-free connector geometry shared by the canvas and the writers.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
 #include "model/model.h"
 
 namespace tolvane {
@@ -9,7 +14,45 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+inline Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+inline Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+inline Point operator*(Point a, float k) { return {a.x * k, a.y * k}; }
+inline Point operator*(float k, Point a) { return {a.x * k, a.y * k}; }
+
 // The point of a shape's side where a connector attaches.
 Point port_point(const DiagramShape& shape, PortSide side);
+
+// Unit direction of a side (y grows downwards); Center is (0, 0).
+Point side_direction(PortSide side);
+
+// A connector route: 2, 4, 5 or 21 points, without heap allocation.
+struct Route {
+    static constexpr int kCapacity = 21;
+    Point points[kCapacity];
+    int count = 0;
+
+    std::span<const Point> span() const { return {points, static_cast<size_t>(count)}; }
+};
+
+// The polyline a connector follows from `start` (leaving `from`) to `end` (entering `to`);
+// `stub` is the straight piece at each port, in the points' units.
+void route_connector(Point start, PortSide from, Point end, PortSide to, ConnectorRouting routing,
+                     float stub, Route& out);
+std::vector<Point> route_connector(Point start, PortSide from, Point end, PortSide to,
+                                   ConnectorRouting routing, float stub);
+
+// Distance from a point to the segment a-b (to a when the segment is degenerate).
+float distance_to_segment(Point p, Point a, Point b);
+
+// The topmost shape (last in the list) whose rectangle contains the point, edges included.
+std::optional<uint64_t> hit_test_shape(std::span<const DiagramShape> shapes, Point point);
+
+// Connector pick tolerance, in document units.
+inline constexpr float kConnectorHitTolerance = 8.0f;
+// Stub of the routes in document units; the canvas paints with this times the zoom.
+inline constexpr float kConnectorStub = 24.0f;
+
+// The topmost connector whose route (document units) passes within 8 units of the point.
+std::optional<uint64_t> hit_test_connector(const DiagramPage& page, Point point);
 
 }  // namespace tolvane

@@ -1,0 +1,25 @@
+#pragma once
+// The drawing surface: paints the active page and turns pointer input into edits.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "canvas/canvas_types.h"
+#include "canvas/gui/draw_list_painter.h"
+#include "canvas/shape_painter.h"
+#include "model/model.h"
+
+namespace tolvane {
+
+// Call once per frame inside the central panel's window. `region` is the screen rectangle
+// the canvas fills (normally the window's remaining content region). Moves and resizes
+// shapes and appends connectors on `page` in place; everything the shell has to do in
+// reply (snapshot, dirty flag, placement, text editing) is in the result.
+CanvasOutput show_canvas(const ImRect& region, DiagramPage& page, CanvasState& state,
+                         std::vector<uint64_t>& selection, std::optional<uint64_t>& selected_connector,
+                         const CanvasSettings& settings);
+
+}  // namespace tolvane

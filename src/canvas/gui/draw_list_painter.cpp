@@ -1,0 +1,91 @@
+#include "canvas/gui/draw_list_painter.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace tolvane {
+
+namespace {
+
+ImVec2 iv(Point p) { return {p.x, p.y}; }
+
+// Segments for an ellipse outline: enough that the chords stay within a fraction of a point.
+int ellipse_segments(Point radii) {
+    const float r = std::max(std::fabs(radii.x), std::fabs(radii.y));
+    return std::clamp(static_cast<int>(r * 0.6f) + 12, 12, 96);
+}
+
+void path_ellipse(ImDrawList* list, Point c, Point radii) {
+    const int n = ellipse_segments(radii);
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.28318531f * static_cast<float>(i) / static_cast<float>(n);
+        list->PathLineTo({c.x + radii.x * std::cos(a), c.y + radii.y * std::sin(a)});
+    }
+}
+
+}  // namespace
+
+DrawListPainter::DrawListPainter(ImDrawList* list, ImFont* font) : list_(list), font_(font) {}
+
+void DrawListPainter::fill_rect(Rect r, uint32_t color, float rounding) {
+    list_->AddRectFilled(iv(r.min), iv(r.max), color, rounding);
+}
+
+void DrawListPainter::stroke_rect(Rect r, uint32_t color, float rounding, float width) {
+    list_->AddRect(iv(r.min), iv(r.max), color, rounding, 0, width);
+}
+
+void DrawListPainter::line(Point a, Point b, uint32_t color, float width) {
+    list_->AddLine(iv(a), iv(b), color, width);
+}
+
+void DrawListPainter::polyline(std::span<const Point> points, uint32_t color, float width) {
+    static_assert(sizeof(Point) == sizeof(ImVec2));
+    list_->AddPolyline(reinterpret_cast<const ImVec2*>(points.data()), static_cast<int>(points.size()), color,
+                       ImDrawFlags_None, width);
+}
+
+void DrawListPainter::fill_polygon(std::span<const Point> points, uint32_t color) {
+    list_->AddConvexPolyFilled(reinterpret_cast<const ImVec2*>(points.data()), static_cast<int>(points.size()),
+                               color);
+}
+
+void DrawListPainter::stroke_polygon(std::span<const Point> points, uint32_t color, float width) {
+    list_->AddPolyline(reinterpret_cast<const ImVec2*>(points.data()), static_cast<int>(points.size()), color,
+                       ImDrawFlags_Closed, width);
+}
+
+void DrawListPainter::fill_circle(Point center, float radius, uint32_t color) {
+    list_->AddCircleFilled(iv(center), radius, color);
+}
+
+void DrawListPainter::stroke_circle(Point center, float radius, uint32_t color, float width) {
+    list_->AddCircle(iv(center), radius, color, 0, width);
+}
+
+void DrawListPainter::fill_ellipse(Point center, Point radii, uint32_t color) {
+    if ((color & IM_COL32_A_MASK) == 0) return;
+    path_ellipse(list_, center, radii);
+    list_->PathFillConvex(color);
+}
+
+void DrawListPainter::stroke_ellipse(Point center, Point radii, uint32_t color, float width) {
+    if ((color & IM_COL32_A_MASK) == 0) return;
+    path_ellipse(list_, center, radii);
+    list_->PathStroke(color, ImDrawFlags_Closed, width);
+}
+
+void DrawListPainter::text(Point top_left, float size, uint32_t color, std::string_view text) {
+    if (text.empty()) return;
+    ImFont* font = font_ ? font_ : ImGui::GetFont();
+    list_->AddText(font, size, iv(top_left), color, text.data(), text.data() + text.size());
+}
+
+Point DrawListPainter::text_size(float size, std::string_view text) {
+    ImFont* font = font_ ? font_ : ImGui::GetFont();
+    const ImVec2 s = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+    return {s.x, s.y};
+}
+
+}  // namespace tolvane

@@ -1,0 +1,34 @@
+#pragma once
+// The painter on a Dear ImGui draw list (the screen, and the stencil icons).
+#include <imgui.h>
+
+#include "canvas/painter.h"
+
+namespace tolvane {
+
+class DrawListPainter final : public Painter {
+public:
+    // Text is laid out in `font` (the current font when null).
+    explicit DrawListPainter(ImDrawList* list, ImFont* font = nullptr);
+
+    void fill_rect(Rect r, uint32_t color, float rounding) override;
+    void stroke_rect(Rect r, uint32_t color, float rounding, float width) override;
+    void line(Point a, Point b, uint32_t color, float width) override;
+    void polyline(std::span<const Point> points, uint32_t color, float width) override;
+    void fill_polygon(std::span<const Point> points, uint32_t color) override;
+    void stroke_polygon(std::span<const Point> points, uint32_t color, float width) override;
+    void fill_circle(Point center, float radius, uint32_t color) override;
+    void stroke_circle(Point center, float radius, uint32_t color, float width) override;
+    void fill_ellipse(Point center, Point radii, uint32_t color) override;
+    void stroke_ellipse(Point center, Point radii, uint32_t color, float width) override;
+    void text(Point top_left, float size, uint32_t color, std::string_view text) override;
+    Point text_size(float size, std::string_view text) override;
+
+    ImDrawList* draw_list() const { return list_; }
+
+private:
+    ImDrawList* list_;
+    ImFont* font_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,50 @@
+#pragma once
+// The small painting interface the canvas, the shape bodies and the arrow heads paint through.
+// Coordinates are screen points; colours are packed IM_COL32 values (red in the lowest byte,
+// straight alpha). One implementation paints into Dear ImGui, tests record the calls.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "canvas/geometry.h"
+#include "model/model.h"
+
+namespace tolvane {
+
+// An axis-aligned rectangle from its top-left to its bottom-right corner.
+struct Rect {
+    Point min, max;
+    bool operator==(const Rect&) const = default;
+};
+
+class Painter {
+public:
+    virtual ~Painter() = default;
+
+    virtual void fill_rect(Rect r, uint32_t color, float rounding) = 0;
+    virtual void stroke_rect(Rect r, uint32_t color, float rounding, float width) = 0;
+    virtual void line(Point a, Point b, uint32_t color, float width) = 0;
+    // An open polyline through the points.
+    virtual void polyline(std::span<const Point> points, uint32_t color, float width) = 0;
+    // A closed convex polygon, filled only.
+    virtual void fill_polygon(std::span<const Point> points, uint32_t color) = 0;
+    // The outline of a closed polygon.
+    virtual void stroke_polygon(std::span<const Point> points, uint32_t color, float width) = 0;
+    virtual void fill_circle(Point center, float radius, uint32_t color) = 0;
+    virtual void stroke_circle(Point center, float radius, uint32_t color, float width) = 0;
+    virtual void fill_ellipse(Point center, Point radii, uint32_t color) = 0;
+    virtual void stroke_ellipse(Point center, Point radii, uint32_t color, float width) = 0;
+    // Text laid out on one line (no wrapping) in the proportional font of the given size.
+    virtual void text(Point top_left, float size, uint32_t color, std::string_view text) = 0;
+    virtual Point text_size(float size, std::string_view text) = 0;
+};
+
+// Dashes of 8 points with gaps of 5 along every segment, starting again at each corner;
+// segments shorter than 1 point are skipped.
+void paint_dashed_polyline(Painter& painter, std::span<const Point> points, uint32_t color, float width);
+
+// One arrow head at `tip` for a segment coming from `from`; nothing for segments under 1 point
+// or for NoArrow. Its length is clamp(10 zoom, 6, 18).
+void paint_arrow_head(Painter& painter, Point from, Point tip, ArrowStyle style, uint32_t color, float zoom);
+
+}  // namespace tolvane
