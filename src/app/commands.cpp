@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "app/editor_app.h"
+#include "exchange/exchange.h"
 #include "platform/files.h"
 #include "wizard/templates.h"
 
@@ -311,9 +312,11 @@ void EditorApp::open_path(fs::path path) {
 }
 
 Status EditorApp::save_as() {
-    std::optional<fs::path> chosen;
-    if (dialogs) chosen = dialogs->pick_save_file("Visio 図面ファイルを保存", document.title, save_dialog_filters());
-    if (!chosen) return Status::fail("保存がキャンセルされました");
+    EditorDialogs::Pick pick;
+    if (dialogs) pick = dialogs->pick_save_file("Visio 図面ファイルを保存", document.title, save_dialog_filters());
+    if (!pick.error.empty()) return Status::fail(pick.error);
+    if (!pick.path) return Status::fail("保存がキャンセルされました");
+    std::optional<fs::path>& chosen = pick.path;
     Status written = save_document(document, *chosen);
     if (!written) return written;
     if (chosen->has_filename()) {
@@ -378,9 +381,12 @@ void EditorApp::perform_action(PendingAction action) {
             status = "新規の白紙図面を作成しました。";
             break;
         case PendingAction::Kind::OpenDialog: {
-            std::optional<fs::path> chosen;
-            if (dialogs) chosen = dialogs->pick_open_file("Visio 図面ファイルを開く", open_dialog_filters());
-            if (chosen) open_path(std::move(*chosen));
+            EditorDialogs::Pick pick;
+            if (dialogs) pick = dialogs->pick_open_file("Visio 図面ファイルを開く", open_dialog_filters());
+            if (!pick.error.empty())
+                status = pick.error;  // no dialog could be shown: say so rather than do nothing
+            else if (pick.path)
+                open_path(std::move(*pick.path));
             break;
         }
         case PendingAction::Kind::OpenPath:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/interim_interfaces.h"
+#include "canvas/canvas_types.h"
 #include "canvas/geometry.h"
 #include "model/model.h"
 #include "model/result.h"
@@ -59,20 +59,23 @@ struct PendingAction {
 };
 
 // The native file dialogs as the commands need them. The window side supplies the real
-// dialogs; tests supply a fake. Nothing returned means the dialog was cancelled.
+// dialogs; tests supply a fake.
 class EditorDialogs {
 public:
     struct Filter {
         std::string name;
         std::vector<std::string> extensions;  // without the dot; "*" for all files
     };
+    // No path and no error: cancelled. An error: the dialog could not be shown.
+    struct Pick {
+        std::optional<std::filesystem::path> path;
+        std::string error;
+    };
     virtual ~EditorDialogs() = default;
-    virtual std::optional<std::filesystem::path> pick_open_file(const std::string& title,
-                                                                const std::vector<Filter>& filters) = 0;
+    virtual Pick pick_open_file(const std::string& title, const std::vector<Filter>& filters) = 0;
     // The real dialog appends the first filter's extension to a name typed without one.
-    virtual std::optional<std::filesystem::path> pick_save_file(const std::string& title,
-                                                                const std::string& default_name,
-                                                                const std::vector<Filter>& filters) = 0;
+    virtual Pick pick_save_file(const std::string& title, const std::string& default_name,
+                                const std::vector<Filter>& filters) = 0;
 };
 
 inline constexpr size_t kUndoLimit = 40;

@@ -1,0 +1,62 @@
+#pragma once
+// Font registration for the editor and the setup programs: a Japanese face (regular and bold),
+// glyph ranges covering every character the UI texts use, and the symbols and emoji no text face
+// has, rasterised with FreeType into the atlas. Characters above U+FFFF are reached through the
+// private-use code points that ui::label maps them to.
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fonts.h"
+
+namespace tolvane::fonts {
+
+struct FontOptions {
+    float base_size = 15.0f;              // size of ordinary text
+    std::vector<float> bold_sizes{15.0f, 20.0f};  // bold faces built; other sizes are scaled
+    std::vector<float> regular_sizes{};   // extra regular sizes besides base_size
+};
+
+// What a registration ended up with.
+struct RegisteredFonts {
+    bool japanese = false;     // a Japanese face was read (else the toolkit's default font)
+    FontFace regular_face;     // set when `japanese`
+    std::optional<FontFace> bold_face;
+    ImFont* regular = nullptr; // the atlas's default font
+    ImFont* bold = nullptr;    // the bold face at base size (the regular font when none exists)
+};
+
+// The editor's candidates in order: YuGothM, meiryo, msgothic (C:\Windows\Fonts), the two
+// Hiragino files, then the platform's own Japanese faces.
+std::vector<FontCandidate> editor_font_candidates();
+
+// Clears the atlas, registers the first readable candidate (whole file kept in memory, face
+// index as given) with its bold face, adds the symbol glyphs, builds the atlas and fills the
+// custom glyphs. With no readable candidate the toolkit's default font is used. Call it before
+// the first frame (the runner's factory) and do not add fonts to the atlas afterwards.
+RegisteredFonts register_font_candidates(ImFontAtlas& atlas, const std::vector<FontCandidate>& candidates,
+                                         const FontOptions& options = {});
+
+// register_font_candidates with editor_font_candidates() on the current context's atlas.
+RegisteredFonts register_editor_fonts(const FontOptions& options = {});
+
+// The fonts registered for an atlas (the current context's when null).
+const RegisteredFonts* registered_fonts(const ImFontAtlas* atlas = nullptr);
+
+// Glyph ranges: the Japanese ranges plus every character the UI texts use (zero-terminated).
+const std::vector<ImWchar>& ui_glyph_ranges();
+
+// Every non-ASCII character the project's UI texts use, sorted (collected from the sources at
+// build time).
+const std::vector<char32_t>& ui_characters();
+
+}  // namespace tolvane::fonts
+
+namespace tolvane::ui {
+
+// Pushes the regular or bold face at a size (the nearest built size, scaled). Pair with pop_font.
+void push_font(float size, bool bold = false);
+void pop_font();
+
+}  // namespace tolvane::ui

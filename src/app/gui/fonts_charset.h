@@ -1,0 +1,21 @@
+#pragma once
+// UTF-8 helpers and the scan that collects the characters of the project's string literals,
+// used at build time to size the font atlas and by the tests that check every one has a glyph.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane::fonts {
+
+// Decodes UTF-8; a malformed sequence yields U+FFFD for its first byte.
+std::u32string decode_utf8(std::string_view text);
+void append_utf8(std::string& out, char32_t c);
+
+// The non-ASCII characters inside string and character literals of C++ source text.
+void collect_literal_characters(std::string_view source, std::vector<char32_t>& out);
+
+// Every non-ASCII literal character of the .cpp/.h files below the roots, sorted and unique.
+std::vector<char32_t> scan_source_characters(const std::vector<std::filesystem::path>& roots);
+
+}  // namespace tolvane::fonts

@@ -1,0 +1,47 @@
+#include "app/gui/layout.h"
+
+#include <imgui_internal.h>
+
+namespace tolvane::ui {
+
+WrapRow::WrapRow(float spacing) : spacing_(spacing < 0.0f ? ImGui::GetStyle().ItemSpacing.x : spacing) {}
+
+void WrapRow::next(float width) {
+    if (first_) {
+        first_ = false;
+        lines_ = 1;
+        return;
+    }
+    // Right edge of the content region in screen space; the previous item ends at its rect's max.
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    const float end_of_previous = ImGui::GetItemRectMax().x;
+    if (end_of_previous + spacing_ + width <= right + 0.5f) {
+        ImGui::SameLine(0.0f, spacing_);
+    } else {
+        ++lines_;  // the cursor already stands at the start of the next line
+    }
+}
+
+RightToLeftRow::RightToLeftRow(float height, float spacing, float right_edge)
+    : start_(ImGui::GetCursorScreenPos()),
+      height_(height > 0.0f ? height : ImGui::GetFrameHeight()),
+      spacing_(spacing < 0.0f ? ImGui::GetStyle().ItemSpacing.x : spacing),
+      right_(right_edge > 0.0f ? right_edge : ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) {}
+
+void RightToLeftRow::next(const ImVec2& size) {
+    const float h = size.y > 0.0f ? size.y : ImGui::GetFrameHeight();
+    if (!first_) right_ -= spacing_;
+    first_ = false;
+    right_ -= size.x;
+    ImGui::SetCursorScreenPos(ImVec2(IM_FLOOR(right_), IM_FLOOR(start_.y + (height_ - h) * 0.5f)));
+}
+
+void RightToLeftRow::end() {
+    if (ended_) return;
+    ended_ = true;
+    // Reserve the row's full height below the start so the layout continues under it.
+    ImGui::SetCursorScreenPos(start_);
+    ImGui::Dummy(ImVec2(0.0f, height_));
+}
+
+}  // namespace tolvane::ui

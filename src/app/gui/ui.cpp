@@ -1,0 +1,372 @@
+#include "app/gui/ui.h"
+
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "app/gui/fonts.h"
+#include "app/gui/fonts_charset.h"
+
+namespace tolvane::ui {
+
+namespace {
+
+bool needs_mapping(std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b >= 0xF0) return true;  // lead byte of a character above U+FFFF
+        // U+FE00..U+FE0F variation selectors: EF B8 80..8F
+        if (b == 0xEF && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xB8 &&
+            (static_cast<unsigned char>(s[i + 2]) & 0xF0) == 0x80)
+            return true;
+        if (b == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+            static_cast<unsigned char>(s[i + 2]) == 0x8D)
+            return true;  // U+200D zero width joiner
+    }
+    return false;
+}
+
+// Two generations: pointers handed out stay valid until the generation after next is full.
+struct LabelCache {
+    static constexpr size_t generation_size = 4096;
+    std::unordered_map<std::string, std::string> current, previous;
+
+    const char* get(std::string_view key) {
+        std::string k(key);
+        if (auto it = current.find(k); it != current.end()) return it->second.c_str();
+        if (auto it = previous.find(k); it != previous.end()) {
+            auto node = previous.extract(it);
+            return insert(std::move(node));
+        }
+        std::string mapped = map_label(key);
+        return insert_new(std::move(k), std::move(mapped));
+    }
+
+    const char* insert(std::unordered_map<std::string, std::string>::node_type node) {
+        rotate_if_full();
+        auto r = current.insert(std::move(node));
+        return r.position->second.c_str();
+    }
+    const char* insert_new(std::string key, std::string value) {
+        rotate_if_full();
+        auto r = current.emplace(std::move(key), std::move(value));
+        return r.first->second.c_str();
+    }
+    void rotate_if_full() {
+        if (current.size() < generation_size) return;
+        previous = std::move(current);
+        current = {};
+    }
+};
+
+LabelCache& label_cache() {
+    static LabelCache cache;
+    return cache;
+}
+
+struct Registry {
+    ImGuiContext* context = nullptr;
+    int frame = -1;
+    std::vector<WidgetRecord> records;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+int current_frame() { return ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0; }
+
+void push_record(WidgetRecord record) {
+    Registry& r = registry();
+    ImGuiContext* ctx = ImGui::GetCurrentContext();
+    if (r.context != ctx || r.frame != record.frame) {
+        r.records.clear();
+        r.context = ctx;
+        r.frame = record.frame;
+    }
+    r.records.push_back(std::move(record));
+}
+
+bool matches(const WidgetRecord& w, std::string_view query) {
+    if (query.find("##") != std::string_view::npos) return w.label == query;
+    return visible_label(w.label) == query;
+}
+
+}  // namespace
+
+std::string map_label(std::string_view utf8) {
+    if (!needs_mapping(utf8)) return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    for (char32_t c : fonts::decode_utf8(utf8)) {
+        if ((c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D) continue;
+        fonts::append_utf8(out, c > 0xFFFF ? mapped_code_point(c) : c);
+    }
+    return out;
+}
+
+char32_t mapped_code_point(char32_t c) {
+    if (c <= 0xFFFF) return c;
+    // Private-use code points are handed out in the order of the sorted UI character list,
+    // which the atlas rasterises glyphs for.
+    static const std::unordered_map<char32_t, char32_t> table = [] {
+        std::unordered_map<char32_t, char32_t> t;
+        char32_t next = 0xE000;
+        for (char32_t u : fonts::ui_characters())
+            if (u > 0xFFFF && next <= 0xF8FF) t.emplace(u, next++);
+        return t;
+    }();
+    auto it = table.find(c);
+    return it == table.end() ? 0xFFFD : it->second;
+}
+
+const char* label(std::string_view utf8) { return label_cache().get(utf8); }
+
+std::string_view visible_label(std::string_view label) {
+    const size_t p = label.find("##");
+    return p == std::string_view::npos ? label : label.substr(0, p);
+}
+
+void record_rect(std::string_view label, ImGuiID id, const ImRect& rect, bool hovered, bool active) {
+    push_record(WidgetRecord{std::string(label), id, rect, hovered, active, current_frame()});
+}
+
+void record_item(std::string_view label) {
+    if (!ImGui::GetCurrentContext()) return;
+    const ImGuiID id = ImGui::GetItemID();
+    record_rect(label, id, ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()), ImGui::IsItemHovered(),
+                ImGui::IsItemActive());
+}
+
+const std::vector<WidgetRecord>& widgets() {
+    static const std::vector<WidgetRecord> empty;
+    const Registry& r = registry();
+    if (r.context != ImGui::GetCurrentContext() || r.frame != current_frame()) return empty;
+    return r.records;
+}
+
+const WidgetRecord* find_widget(std::string_view label) {
+    for (const auto& w : widgets())
+        if (matches(w, label)) return &w;
+    return nullptr;
+}
+
+const WidgetRecord* find_widget_containing(std::string_view fragment) {
+    for (const auto& w : widgets())
+        if (visible_label(w.label).find(fragment) != std::string_view::npos) return &w;
+    return nullptr;
+}
+
+std::vector<const WidgetRecord*> find_widgets(std::string_view label) {
+    std::vector<const WidgetRecord*> out;
+    for (const auto& w : widgets())
+        if (matches(w, label)) out.push_back(&w);
+    return out;
+}
+
+// --- widgets ---
+
+bool button(std::string_view l, const ImVec2& size) {
+    const bool r = ImGui::Button(label(l), size);
+    record_item(l);
+    return r;
+}
+
+bool small_button(std::string_view l) {
+    const bool r = ImGui::SmallButton(label(l));
+    record_item(l);
+    return r;
+}
+
+bool selectable(std::string_view l, bool selected, ImGuiSelectableFlags flags, const ImVec2& size) {
+    const bool r = ImGui::Selectable(label(l), selected, flags, size);
+    record_item(l);
+    return r;
+}
+
+bool checkbox(std::string_view l, bool* value) {
+    const bool r = ImGui::Checkbox(label(l), value);
+    record_item(l);
+    return r;
+}
+
+bool radio_button(std::string_view l, bool active) {
+    const bool r = ImGui::RadioButton(label(l), active);
+    record_item(l);
+    return r;
+}
+
+bool begin_combo(std::string_view l, std::string_view preview, ImGuiComboFlags flags) {
+    const std::string mapped_preview = map_label(preview);
+    const char* mapped = label(l);
+    // An open combo's popup becomes ImGui's last item, so the frame is recorded from the layout
+    // before the call.
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const float width = (flags & ImGuiComboFlags_NoPreview) ? ImGui::GetFrameHeight() : ImGui::CalcItemWidth();
+    const ImRect rect(pos, ImVec2(pos.x + width, pos.y + ImGui::GetFrameHeight()));
+    const ImGuiID id = ImGui::GetID(mapped);
+    const bool r = ImGui::BeginCombo(mapped, mapped_preview.c_str(), flags);
+    record_rect(l, id, rect, ImGui::IsMouseHoveringRect(rect.Min, rect.Max), r);
+    return r;
+}
+
+void end_combo() { ImGui::EndCombo(); }
+
+bool menu_item(std::string_view l, const char* shortcut, bool selected, bool enabled) {
+    const bool r = ImGui::MenuItem(label(l), shortcut, selected, enabled);
+    record_item(l);
+    return r;
+}
+
+bool begin_menu(std::string_view l, bool enabled) {
+    const bool r = ImGui::BeginMenu(label(l), enabled);
+    return r;
+}
+
+void end_menu() { ImGui::EndMenu(); }
+
+void text(std::string_view t) {
+    const char* s = label(t);
+    ImGui::TextUnformatted(s);
+    record_item(t);
+}
+
+void text_colored(const ImVec4& color, std::string_view t) {
+    ImGui::PushStyleColor(ImGuiCol_Text, color);
+    text(t);
+    ImGui::PopStyleColor();
+}
+
+void text_colored(ImU32 color, std::string_view t) {
+    ImGui::PushStyleColor(ImGuiCol_Text, color);
+    text(t);
+    ImGui::PopStyleColor();
+}
+
+void text_disabled(std::string_view t) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    text(t);
+    ImGui::PopStyleColor();
+}
+
+void text_wrapped(std::string_view t) {
+    ImGui::PushTextWrapPos(0.0f);
+    text(t);
+    ImGui::PopTextWrapPos();
+}
+
+void text_styled(std::string_view t, float size, bool bold, ImU32 color) {
+    push_font(size, bold);
+    if (color != 0) ImGui::PushStyleColor(ImGuiCol_Text, color);
+    text(t);
+    if (color != 0) ImGui::PopStyleColor();
+    pop_font();
+}
+
+bool input_text(std::string_view l, std::string* value, ImGuiInputTextFlags flags) {
+    const bool r = ImGui::InputText(label(l), value, flags);
+    record_item(l);
+    return r;
+}
+
+bool input_text_with_hint(std::string_view l, std::string_view hint, std::string* value,
+                          ImGuiInputTextFlags flags) {
+    const std::string mapped_hint = map_label(hint);
+    const bool r = ImGui::InputTextWithHint(label(l), mapped_hint.c_str(), value, flags);
+    record_item(l);
+    return r;
+}
+
+bool input_text_multiline(std::string_view l, std::string* value, const ImVec2& size, ImGuiInputTextFlags flags) {
+    const bool r = ImGui::InputTextMultiline(label(l), value, size, flags);
+    record_item(l);
+    return r;
+}
+
+bool slider_float(std::string_view l, float* value, float min, float max, const char* format,
+                  ImGuiSliderFlags flags) {
+    const bool r = ImGui::SliderFloat(label(l), value, min, max, format, flags);
+    record_item(l);
+    return r;
+}
+
+bool slider_int(std::string_view l, int* value, int min, int max, const char* format, ImGuiSliderFlags flags) {
+    const bool r = ImGui::SliderInt(label(l), value, min, max, format, flags);
+    record_item(l);
+    return r;
+}
+
+bool drag_float(std::string_view l, float* value, float speed, float min, float max, const char* format,
+                ImGuiSliderFlags flags) {
+    const bool r = ImGui::DragFloat(label(l), value, speed, min, max, format, flags);
+    record_item(l);
+    return r;
+}
+
+bool drag_int(std::string_view l, int* value, float speed, int min, int max, const char* format,
+              ImGuiSliderFlags flags) {
+    const bool r = ImGui::DragInt(label(l), value, speed, min, max, format, flags);
+    record_item(l);
+    return r;
+}
+
+bool color_edit4(std::string_view l, float color[4], ImGuiColorEditFlags flags) {
+    const bool r = ImGui::ColorEdit4(label(l), color, flags);
+    record_item(l);
+    return r;
+}
+
+bool collapsing_header(std::string_view l, ImGuiTreeNodeFlags flags) {
+    const bool r = ImGui::CollapsingHeader(label(l), flags);
+    record_item(l);
+    return r;
+}
+
+bool begin_tab_bar(std::string_view id, ImGuiTabBarFlags flags) { return ImGui::BeginTabBar(label(id), flags); }
+
+void end_tab_bar() { ImGui::EndTabBar(); }
+
+bool begin_tab_item(std::string_view l, bool* open, ImGuiTabItemFlags flags) {
+    const bool r = ImGui::BeginTabItem(label(l), open, flags);
+    record_item(l);
+    return r;
+}
+
+void end_tab_item() { ImGui::EndTabItem(); }
+
+bool tab_item_button(std::string_view l, ImGuiTabItemFlags flags) {
+    const bool r = ImGui::TabItemButton(label(l), flags);
+    record_item(l);
+    return r;
+}
+
+void set_tooltip(std::string_view t) {
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(label(t));
+    ImGui::EndTooltip();
+}
+
+void item_tooltip(std::string_view t) {
+    if (ImGui::IsItemHovered()) set_tooltip(t);
+}
+
+bool begin_window(std::string_view title, bool* open, ImGuiWindowFlags flags) {
+    const bool r = ImGui::Begin(label(title), open, flags);
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    record_rect(title, w->ID, w->Rect(), ImGui::IsWindowHovered(), ImGui::IsWindowFocused());
+    return r;
+}
+
+void end_window() { ImGui::End(); }
+
+ImVec2 text_size(std::string_view t) { return ImGui::CalcTextSize(label(t), nullptr, true); }
+
+ImVec2 button_size(std::string_view l) {
+    const ImGuiStyle& s = ImGui::GetStyle();
+    const ImVec2 t = text_size(l);
+    return ImVec2(t.x + s.FramePadding.x * 2.0f, t.y + s.FramePadding.y * 2.0f);
+}
+
+}  // namespace tolvane::ui

@@ -1,0 +1,284 @@
+#include "exchange/page_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "exchange/xml_reader.h"
+#include "exchange/xml_text.h"
+
+namespace tolvane {
+namespace {
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The first occurrences of two attributes, decoded; empty when absent.
+void two_attributes(std::string_view attrs, std::string_view a, std::string_view b, std::string& va,
+                    std::string& vb, bool* has_a = nullptr, bool* has_b = nullptr) {
+    bool got_a = false, got_b = false;
+    for (auto& [k, v] : element_attributes(attrs)) {
+        if (!got_a && k == a) {
+            va = xml_unescape(utf8_text(v));
+            got_a = true;
+        } else if (!got_b && k == b) {
+            vb = xml_unescape(utf8_text(v));
+            got_b = true;
+        }
+    }
+    if (!got_a) va.clear();
+    if (!got_b) vb.clear();
+    if (has_a) *has_a = got_a;
+    if (has_b) *has_b = got_b;
+}
+
+struct KindRule {
+    std::vector<std::string_view> keywords;
+    ShapeKind kind;
+};
+
+const std::vector<KindRule>& kind_rules() {
+    static const std::vector<KindRule> rules{
+        {{"decision", "diamond"}, ShapeKind::Decision},
+        {{"start", "end", "terminator"}, ShapeKind::Terminator},
+        {{"database", "cylinder"}, ShapeKind::Database},
+        {{"data", "parallelogram"}, ShapeKind::DataIo},
+        {{"document"}, ShapeKind::Document},
+        {{"cloud"}, ShapeKind::Cloud},
+        {{"server"}, ShapeKind::Server},
+        {{"router"}, ShapeKind::Router},
+        {{"workstation", "pc"}, ShapeKind::PcClient},
+        {{"firewall"}, ShapeKind::Firewall},
+        {{"actor", "user"}, ShapeKind::UserActor},
+        {{"circle", "ellipse"}, ShapeKind::Ellipse},
+        {{"class"}, ShapeKind::ClassNode},
+        {{"component"}, ShapeKind::ComponentBox},
+        {{"package"}, ShapeKind::PackageFolder},
+    };
+    return rules;
+}
+
+ShapeKind kind_from_name(std::string_view name) {
+    std::string lower = ascii_lower(name);
+    for (const KindRule& rule : kind_rules())
+        for (std::string_view k : rule.keywords)
+            if (lower.find(k) != std::string::npos) return rule.kind;
+    return ShapeKind::Process;
+}
+
+const std::string* cell(const ShapeRecord& r, const char* name) {
+    auto it = r.cells.find(name);
+    return it == r.cells.end() ? nullptr : &it->second;
+}
+
+std::optional<float> cell_number(const ShapeRecord& r, const char* name) {
+    const std::string* v = cell(r, name);
+    return v ? parse_decimal(*v) : std::nullopt;
+}
+
+// Raises a value to its minimum; a value that is not finite also takes the minimum, so a
+// huge or infinite cell cannot put an unsaveable number into the drawing.
+float at_least(float v, float minimum) { return std::isfinite(v) && v >= minimum ? v : minimum; }
+
+bool is_connector(const ShapeRecord& r) {
+    if (r.cells.count("BeginX")) return true;
+    const std::string* obj = cell(r, "ObjType");
+    if (obj && *obj == "2") return true;
+    return ascii_lower(r.name).find("connector") != std::string::npos;
+}
+
+void convert(const ShapeRecord& r, const ConnectMap& connects, float page_h, DiagramPage& page) {
+    if (is_connector(r)) {
+        auto it = connects.find(r.id);
+        if (it == connects.end() || !it->second.begin || !it->second.end) return;
+        DiagramConnector c;
+        c.id = r.id;
+        c.from_shape_id = *it->second.begin;
+        c.from_port = PortSide::Bottom;
+        c.to_shape_id = *it->second.end;
+        c.to_port = PortSide::Top;
+        c.label = r.text;
+        c.routing = ConnectorRouting::Orthogonal;
+        c.arrow = ArrowStyle::StandardEnd;
+        c.stroke_color = ColorRgba{0x28, 0x5E, 0xA8, 255};
+        if (const std::string* v = cell(r, "LineColor"))
+            if (auto color = parse_hex_color(*v)) c.stroke_color = *color;
+        c.stroke_width = 2.0f;
+        c.dash = DashStyle::Solid;
+        page.connectors.push_back(std::move(c));
+        return;
+    }
+    ShapeKind kind = kind_from_name(r.name);
+    DiagramShape s = new_shape(r.id, kind, 0, 0, std::string());
+    auto w = cell_number(r, "Width");
+    auto h = cell_number(r, "Height");
+    auto px = cell_number(r, "PinX");
+    auto py = cell_number(r, "PinY");
+    s.width = w ? at_least(*w * 96.0f, 40.0f) : 140.0f;
+    s.height = h ? at_least(*h * 96.0f, 32.0f) : 72.0f;
+    float cx = px ? *px * 96.0f : 200.0f;
+    float cy = py ? page_h - *py * 96.0f : 200.0f;
+    s.x = at_least(cx - s.width / 2.0f, 16.0f);
+    s.y = at_least(cy - s.height / 2.0f, 16.0f);
+    auto take_color = [&](const char* name, ColorRgba& target) {
+        if (const std::string* v = cell(r, name))
+            if (auto color = parse_hex_color(*v)) target = *color;
+    };
+    take_color("FillForegnd", s.fill_color);
+    take_color("LineColor", s.stroke_color);
+    take_color("CharColor", s.text_color);
+    s.text = r.text.empty() ? std::string(shape_default_text(kind)) : r.text;
+    s.stroke_width = 2.0f;
+    s.font_size = 14.0f;
+    s.shadow = ShadowStyle::Dropped;
+    s.dash = DashStyle::Solid;
+    page.shapes.push_back(std::move(s));
+}
+
+}  // namespace
+
+std::optional<uint64_t> parse_unsigned(std::string_view t) {
+    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+    if (t.empty()) return std::nullopt;
+    uint64_t v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return std::nullopt;
+        uint64_t d = static_cast<uint64_t>(c - '0');
+        if (v > (UINT64_MAX - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+std::optional<float> parse_decimal(std::string_view t) {
+    std::string_view body = t;
+    bool negative = false;
+    if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
+        negative = body[0] == '-';
+        body.remove_prefix(1);
+    }
+    std::string lower = ascii_lower(body);
+    if (lower == "inf" || lower == "infinity") return negative ? -INFINITY : INFINITY;
+    if (lower == "nan") return NAN;
+    // Digits with an optional point and fraction (at least one digit), optional exponent.
+    size_t i = 0, digits = 0;
+    while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i, ++digits;
+    if (i < body.size() && body[i] == '.') {
+        ++i;
+        while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+        ++i;
+        if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
+        size_t exp_digits = 0;
+        while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i, ++exp_digits;
+        if (exp_digits == 0) return std::nullopt;
+    }
+    if (i != body.size()) return std::nullopt;
+    float v = 0;
+    auto [p, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
+    if (ec == std::errc::result_out_of_range) {
+        double d = 0;
+        auto [p2, ec2] = std::from_chars(body.data(), body.data() + body.size(), d);
+        (void)p2;
+        if (ec2 == std::errc::result_out_of_range) {
+            size_t e = lower.find('e');
+            bool tiny = e != std::string::npos && e + 1 < lower.size() && lower[e + 1] == '-';
+            d = tiny ? 0.0 : HUGE_VAL;
+        } else if (ec2 != std::errc()) {
+            return std::nullopt;
+        }
+        v = static_cast<float>(d);
+    } else if (ec != std::errc()) {
+        return std::nullopt;
+    }
+    (void)p;
+    return negative ? -v : v;
+}
+
+void parse_connect(std::string_view attrs, ConnectMap& connects) {
+    std::string from_cell, from_sheet, to_sheet;
+    bool has_from = false, has_to = false;
+    for (auto& [k, v] : element_attributes(attrs)) {
+        if (k == "FromCell") {
+            from_cell = xml_unescape(utf8_text(v));
+        } else if (k == "FromSheet") {
+            from_sheet = xml_unescape(utf8_text(v));
+            has_from = true;
+        } else if (k == "ToSheet") {
+            to_sheet = xml_unescape(utf8_text(v));
+            has_to = true;
+        }
+    }
+    std::optional<uint64_t> from = has_from ? parse_unsigned(from_sheet) : std::nullopt;
+    std::optional<uint64_t> to = has_to ? parse_unsigned(to_sheet) : std::nullopt;
+    if (!from || !to) return;
+    ConnectEnds& ends = connects[*from];
+    if (from_cell.find("Begin") != std::string::npos) ends.begin = *to;
+    else if (from_cell.find("End") == std::string::npos && !ends.begin) ends.begin = *to;
+    else ends.end = *to;
+}
+
+DiagramPage parse_page_xml(std::string_view content, std::string_view page_name, float page_height,
+                           uint64_t& highest_id) {
+    std::optional<ShapeRecord> open;
+    bool inside_text = false;
+    std::vector<ShapeRecord> closed;
+    ConnectMap connects;
+    XmlPullReader reader(content);
+    std::string n, v;
+    for (XmlEvent ev = reader.next(); ev.kind != XmlEventKind::End && ev.kind != XmlEventKind::Error;
+         ev = reader.next()) {
+        std::string_view local = local_name(ev.name);
+        switch (ev.kind) {
+        case XmlEventKind::StartTag:
+        case XmlEventKind::EmptyTag:
+            if (local == "Cell") {
+                if (!open) break;
+                two_attributes(ev.attrs, "N", "V", n, v);
+                if (!n.empty()) open->cells[n] = v;
+            } else if (local == "Connect") {
+                parse_connect(ev.attrs, connects);
+            } else if (ev.kind == XmlEventKind::StartTag && local == "Shape") {
+                if (open) break;
+                open.emplace();
+                for (auto& [k, raw] : element_attributes(ev.attrs)) {
+                    if (k == "NameU") open->name = xml_unescape(utf8_text(raw));
+                    else if (k == "Name" && open->name.empty()) open->name = xml_unescape(utf8_text(raw));
+                    else if (k == "ID") open->id = parse_unsigned(xml_unescape(utf8_text(raw))).value_or(1);
+                }
+            } else if (ev.kind == XmlEventKind::StartTag && local == "Text") {
+                if (open) inside_text = true;
+            }
+            break;
+        case XmlEventKind::Text:
+            if (open && inside_text) {
+                if (!open->text.empty()) open->text += '\n';
+                open->text += xml_unescape(utf8_text(ev.text));
+            }
+            break;
+        case XmlEventKind::EndTag:
+            if (local == "Shape" && open) {
+                if (open->id > highest_id) highest_id = open->id;
+                closed.push_back(std::move(*open));
+                open.reset();
+            } else if (local == "Text") {
+                inside_text = false;
+            }
+            break;
+        default: break;
+        }
+    }
+    DiagramPage page;
+    page.name = std::string(page_name);
+    page.page_size = page_height > 1000.0f ? PageSize::A4Portrait : PageSize::A4Landscape;
+    for (const ShapeRecord& r : closed) convert(r, connects, page_height, page);
+    return page;
+}
+
+}  // namespace tolvane

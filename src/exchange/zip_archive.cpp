@@ -1,0 +1,151 @@
+#include "exchange/zip_archive.h"
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tolvane {
+namespace {
+
+std::string error_text(zip_error_t* e) {
+    std::string s = zip_error_strerror(e);
+    return s;
+}
+
+std::string archive_error(zip_t* za) { return zip_strerror(za); }
+
+}  // namespace
+
+ZipWriter::ZipWriter() {
+    zip_error_t err;
+    zip_error_init(&err);
+    buffer_ = zip_source_buffer_create(nullptr, 0, 0, &err);
+    if (buffer_) {
+        zip_source_keep(buffer_);
+        archive_ = zip_open_from_source(buffer_, ZIP_TRUNCATE, &err);
+    }
+    if (!archive_) open_error_ = error_text(&err);
+    zip_error_fini(&err);
+}
+
+ZipWriter::~ZipWriter() {
+    if (archive_) zip_discard(archive_);
+    if (buffer_) zip_source_free(buffer_);
+}
+
+Status ZipWriter::start_entry(std::string_view name, std::string_view bytes, bool* write_failed) {
+    *write_failed = false;
+    if (!archive_) return Status::fail(open_error_);
+    // libzip takes the bytes by pointer until the archive is closed, so it gets its own copy.
+    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
+    if (!copy) {
+        *write_failed = true;
+        return Status::fail(std::strerror(ENOMEM));
+    }
+    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(copy, bytes.size(), 1, &err);
+    if (!src) {
+        std::free(copy);
+        *write_failed = true;
+        Status s = Status::fail(error_text(&err));
+        zip_error_fini(&err);
+        return s;
+    }
+    zip_error_fini(&err);
+    std::string entry(name);
+    zip_int64_t idx = zip_file_add(archive_, entry.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (idx < 0) {
+        zip_source_free(src);
+        return Status::fail(archive_error(archive_));
+    }
+    auto i = static_cast<zip_uint64_t>(idx);
+    if (zip_set_file_compression(archive_, i, ZIP_CM_DEFLATE, 6) < 0 ||
+        zip_file_set_dostime(archive_, i, 0, 0x0021, 0) < 0 ||
+        zip_file_set_external_attributes(archive_, i, 0, ZIP_OPSYS_DOS, 0) < 0)
+        return Status::fail(archive_error(archive_));
+    return Status::ok();
+}
+
+Result<std::string> ZipWriter::finish() {
+    if (!archive_) return Result<std::string>::fail(open_error_);
+    if (zip_close(archive_) < 0) {
+        std::string why = archive_error(archive_);
+        return Result<std::string>::fail(why);
+    }
+    archive_ = nullptr;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_open(buffer_) < 0) return Result<std::string>::fail(error_text(zip_source_error(buffer_)));
+    std::string out;
+    if (zip_source_stat(buffer_, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) out.resize(st.size);
+    zip_int64_t n = zip_source_read(buffer_, out.data(), out.size());
+    std::string why = n < 0 ? error_text(zip_source_error(buffer_)) : std::string();
+    zip_source_close(buffer_);
+    if (n < 0 || static_cast<zip_uint64_t>(n) != out.size()) return Result<std::string>::fail(why.empty() ? "short read" : why);
+    return Result<std::string>::ok(std::move(out));
+}
+
+ZipReader::~ZipReader() {
+    if (archive_) zip_discard(archive_);
+}
+
+ZipReader::ZipReader(ZipReader&& other) noexcept
+    : bytes_(std::move(other.bytes_)), archive_(other.archive_) {
+    other.archive_ = nullptr;
+}
+
+Result<ZipReader> ZipReader::open(std::string bytes) {
+    ZipReader r;
+    r.bytes_ = std::make_unique<std::string>(std::move(bytes));
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(r.bytes_->data(), r.bytes_->size(), 0, &err);
+    if (src) {
+        r.archive_ = zip_open_from_source(src, ZIP_RDONLY, &err);
+        if (!r.archive_) zip_source_free(src);
+    }
+    if (!r.archive_) {
+        std::string why = error_text(&err);
+        zip_error_fini(&err);
+        return Result<ZipReader>::fail(why);
+    }
+    zip_error_fini(&err);
+    return Result<ZipReader>::ok(std::move(r));
+}
+
+ZipReader::Read ZipReader::read(std::string_view name, std::string& content, uint64_t max_size) const {
+    content.clear();
+    if (!archive_) return Read::Missing;
+    std::string entry(name);
+    zip_int64_t idx = zip_name_locate(archive_, entry.c_str(), ZIP_FL_ENC_RAW);
+    if (idx < 0) return Read::Missing;
+    auto i = static_cast<zip_uint64_t>(idx);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, i, 0, &st) < 0) return Read::Missing;
+    zip_file_t* f = zip_fopen_index(archive_, i, 0);
+    if (!f) return Read::Missing;
+    Read result = Read::Ok;
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > max_size) {
+        result = Read::Unreadable;
+    } else {
+        content.resize(st.size);
+        zip_uint64_t got = 0;
+        while (got < st.size) {
+            zip_int64_t n = zip_fread(f, content.data() + got, st.size - got);
+            if (n <= 0) break;
+            got += static_cast<zip_uint64_t>(n);
+        }
+        // One more read must report the end; it is also where libzip checks the CRC-32.
+        char extra;
+        if (got != st.size || zip_fread(f, &extra, 1) != 0) result = Read::Unreadable;
+    }
+    zip_fclose(f);
+    if (result != Read::Ok) content.clear();
+    return result;
+}
+
+}  // namespace tolvane

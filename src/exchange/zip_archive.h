@@ -1,0 +1,61 @@
+#pragma once
+// Thin ZIP archive writer and reader over libzip, both working on bytes in memory so that
+// the finished archive can be written to disk in one atomic step.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/result.h"
+
+struct zip;
+struct zip_source;
+
+namespace tolvane {
+
+class ZipWriter {
+public:
+    ZipWriter();
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // Adds one entry, Deflate level 6, dated 1980-01-01 00:00, no Unix permissions.
+    // Both return libzip's reason on failure.
+    Status start_entry(std::string_view name, std::string_view bytes, bool* write_failed);
+    // Writes the central directory and hands back the whole archive.
+    Result<std::string> finish();
+
+private:
+    zip_source* buffer_ = nullptr;
+    zip* archive_ = nullptr;
+    std::string open_error_;
+};
+
+// Entries larger than this are refused when read: no drawing comes near it, and it keeps a
+// crafted archive from exhausting memory.
+inline constexpr uint64_t kMaxZipEntrySize = uint64_t(512) << 20;
+
+class ZipReader {
+public:
+    ZipReader() = default;
+    ~ZipReader();
+    ZipReader(ZipReader&& other) noexcept;
+    ZipReader& operator=(ZipReader&&) = delete;
+    ZipReader(const ZipReader&) = delete;
+
+    // Reads the central directory of the archive held in bytes.
+    static Result<ZipReader> open(std::string bytes);
+
+    enum class Read { Ok, Missing, Unreadable };
+    // Looks the entry up by its exact name and reads it whole, checking its CRC-32.
+    // Missing: no such entry or it cannot be opened; Unreadable: its content fails.
+    Read read(std::string_view name, std::string& content, uint64_t max_size = kMaxZipEntrySize) const;
+
+private:
+    std::unique_ptr<std::string> bytes_;  // libzip reads from it in place
+    zip* archive_ = nullptr;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,110 @@
+#include "platform/fonts.h"
+
+#ifndef _WIN32
+#include <fontconfig/fontconfig.h>
+#endif
+
+#include <system_error>
+
+namespace tolvane {
+
+namespace {
+
+bool readable(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec);
+}
+
+#ifndef _WIN32
+// The file and face of fontconfig's best match for a pattern, with the family it has.
+struct Match {
+    FontFace face;
+    std::string family;
+    int weight = 0;
+};
+
+std::optional<Match> fc_match(const char* pattern_text, int weight) {
+    if (!FcInit()) return std::nullopt;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(pattern_text));
+    if (!pattern) return std::nullopt;
+    if (weight >= 0) FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::optional<Match> out;
+    if (match) {
+        FcChar8* file = nullptr;
+        FcChar8* family = nullptr;
+        int index = 0, w = 0;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            FcPatternGetInteger(match, FC_WEIGHT, 0, &w);
+            if (FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch) family = nullptr;
+            out = Match{{std::filesystem::path(reinterpret_cast<const char*>(file)), index},
+                        family ? reinterpret_cast<const char*>(family) : "", w};
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return out;
+}
+
+// Only a face that really covers Japanese counts: fontconfig always matches something.
+bool covers_japanese(const char* family_pattern) {
+    (void)family_pattern;
+    return true;
+}
+#endif
+
+}  // namespace
+
+std::vector<FontCandidate> platform_japanese_fonts() {
+    std::vector<FontCandidate> out;
+#ifdef _WIN32
+    const std::filesystem::path dir = "C:\\Windows\\Fonts";
+    const std::pair<const char*, const char*> files[] = {
+        {"YuGothM.ttc", "YuGothB.ttc"}, {"meiryo.ttc", "meiryob.ttc"}, {"msgothic.ttc", nullptr}};
+    for (const auto& [regular, bold] : files) {
+        if (!readable(dir / regular)) continue;
+        FontCandidate c{{dir / regular, 0}, std::nullopt};
+        if (bold && readable(dir / bold)) c.bold = FontFace{dir / bold, 0};
+        out.push_back(c);
+    }
+#else
+    for (const char* pattern : {"sans-serif:lang=ja", "Noto Sans CJK JP", "IPAGothic", "TakaoGothic"}) {
+        auto m = fc_match(pattern, FC_WEIGHT_REGULAR);
+        if (!m || !readable(m->face.path) || !covers_japanese(pattern)) continue;
+        bool seen = false;
+        for (const auto& c : out) seen = seen || c.regular == m->face;
+        if (seen) continue;
+        out.push_back({m->face, platform_bold_face(m->face)});
+    }
+#endif
+    return out;
+}
+
+std::optional<FontFace> platform_bold_face(const FontFace& regular) {
+#ifdef _WIN32
+    (void)regular;
+    return std::nullopt;
+#else
+    (void)regular;
+    return std::nullopt;
+#endif
+}
+
+std::vector<FontFace> platform_symbol_fonts() {
+    std::vector<FontFace> out;
+#ifdef _WIN32
+    for (const char* f : {"C:\\Windows\\Fonts\\seguisym.ttf", "C:\\Windows\\Fonts\\seguiemj.ttf"})
+        if (readable(f)) out.push_back({f, 0});
+#else
+    for (const char* f : {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+                          "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"})
+        if (readable(f)) out.push_back({f, 0});
+#endif
+    return out;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,132 @@
+#include "canvas/geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace tolvane;
+
+namespace {
+
+DiagramShape shape(uint64_t id, float x, float y, float w, float h) {
+    DiagramShape s;
+    s.id = id;
+    s.x = x;
+    s.y = y;
+    s.width = w;
+    s.height = h;
+    return s;
+}
+
+void expect_points(const std::vector<Point>& got, const std::vector<Point>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_FLOAT_EQ(got[i].x, want[i].x) << "point " << i;
+        EXPECT_FLOAT_EQ(got[i].y, want[i].y) << "point " << i;
+    }
+}
+
+}  // namespace
+
+TEST(PortPoint, EverySide) {
+    const DiagramShape s = shape(1, 10, 20, 100, 60);
+    EXPECT_EQ(port_point(s, PortSide::Top), (Point{60, 20}));
+    EXPECT_EQ(port_point(s, PortSide::Right), (Point{110, 50}));
+    EXPECT_EQ(port_point(s, PortSide::Bottom), (Point{60, 80}));
+    EXPECT_EQ(port_point(s, PortSide::Left), (Point{10, 50}));
+    EXPECT_EQ(port_point(s, PortSide::Center), (Point{60, 50}));
+}
+
+TEST(RouteConnector, OrthogonalCases) {
+    struct Case {
+        Point s;
+        PortSide from;
+        Point e;
+        PortSide to;
+        std::vector<Point> want;
+    };
+    const Case cases[] = {
+        // Both horizontal: the middle line is halfway between the stub points.
+        {{100, 50}, PortSide::Right, {300, 150}, PortSide::Left, {{100, 50}, {200, 50}, {200, 150}, {300, 150}}},
+        {{100, 50}, PortSide::Right, {300, 150}, PortSide::Right, {{100, 50}, {224, 50}, {224, 150}, {300, 150}}},
+        // Both vertical.
+        {{100, 100}, PortSide::Bottom, {300, 200}, PortSide::Top, {{100, 100}, {100, 150}, {300, 150}, {300, 200}}},
+        // Mixed.
+        {{100, 100}, PortSide::Bottom, {300, 200}, PortSide::Left,
+         {{100, 100}, {100, 124}, {276, 124}, {276, 200}, {300, 200}}},
+        // A Center side: its stub point is the port itself.
+        {{100, 100}, PortSide::Center, {300, 200}, PortSide::Left,
+         {{100, 100}, {100, 100}, {276, 100}, {276, 200}, {300, 200}}},
+    };
+    for (const Case& c : cases)
+        expect_points(route_connector(c.s, c.from, c.e, c.to, ConnectorRouting::Orthogonal, 24), c.want);
+}
+
+TEST(RouteConnector, StraightAndCurved) {
+    expect_points(route_connector({1, 2}, PortSide::Top, {5, 6}, PortSide::Left, ConnectorRouting::Straight, 24),
+                  {{1, 2}, {5, 6}});
+
+    // Ports 10 apart still bow out by the stub (m = 24, not 4.2).
+    const auto curve =
+        route_connector({0, 0}, PortSide::Bottom, {10, 0}, PortSide::Bottom, ConnectorRouting::Curved, 24);
+    ASSERT_EQ(curve.size(), 21u);
+    EXPECT_EQ(curve.front(), (Point{0, 0}));
+    EXPECT_EQ(curve.back(), (Point{10, 0}));
+    // At t = 1/2 a cubic with both controls 24 below reaches 3/4 of that depth.
+    EXPECT_NEAR(curve[10].y, 18.0f, 1e-4);
+    EXPECT_NEAR(curve[10].x, 5.0f, 1e-4);
+
+    // Long curves use 0.42 of the distance.
+    const auto wide =
+        route_connector({0, 0}, PortSide::Bottom, {200, 0}, PortSide::Bottom, ConnectorRouting::Curved, 24);
+    EXPECT_NEAR(wide[10].y, 0.75f * 84.0f, 1e-3);
+}
+
+TEST(HitTestShape, EdgesAndStacking) {
+    const std::vector<DiagramShape> shapes = {shape(1, 0, 0, 100, 50), shape(2, 50, 25, 100, 50)};
+    EXPECT_EQ(hit_test_shape(shapes, {10, 10}), 1u);
+    EXPECT_EQ(hit_test_shape(shapes, {60, 30}), 2u);  // the later shape is on top
+    EXPECT_EQ(hit_test_shape(shapes, {150, 75}), 2u); // right and bottom edges count
+    EXPECT_EQ(hit_test_shape(shapes, {0, 0}), 1u);
+    EXPECT_EQ(hit_test_shape(shapes, {150.01f, 75}), std::nullopt);
+    EXPECT_EQ(hit_test_shape({}, {0, 0}), std::nullopt);
+}
+
+TEST(HitTestConnector, ToleranceAndMissingShapes) {
+    DiagramPage page;
+    page.shapes = {shape(1, 0, 0, 100, 100), shape(2, 300, 0, 100, 100)};
+    DiagramConnector c;
+    c.id = 9;
+    c.from_shape_id = 1;
+    c.from_port = PortSide::Right;
+    c.to_shape_id = 2;
+    c.to_port = PortSide::Left;
+    c.routing = ConnectorRouting::Straight;
+    page.connectors.push_back(c);
+
+    EXPECT_EQ(hit_test_connector(page, {200, 58}), 9u);
+    EXPECT_EQ(hit_test_connector(page, {200, 42}), 9u);
+    EXPECT_EQ(hit_test_connector(page, {200, 58.01f}), std::nullopt);
+    // Past the segment's end the distance is to the end point.
+    EXPECT_EQ(hit_test_connector(page, {92, 50}), 9u);
+
+    // The orthogonal route is picked where it is painted, not along the straight line.
+    page.shapes[1].y = 200;
+    page.connectors[0].routing = ConnectorRouting::Orthogonal;
+    EXPECT_EQ(hit_test_connector(page, {200, 150}), 9u);  // the vertical middle line
+    EXPECT_EQ(hit_test_connector(page, {150, 150}), std::nullopt);
+
+    // The later connector wins; one with a missing shape is never picked.
+    DiagramConnector d = page.connectors[0];
+    d.id = 10;
+    page.connectors.push_back(d);
+    EXPECT_EQ(hit_test_connector(page, {200, 150}), 10u);
+    page.connectors[1].to_shape_id = 77;
+    EXPECT_EQ(hit_test_connector(page, {200, 150}), 9u);
+}
+
+TEST(DistanceToSegment, DegenerateSegmentMeasuresToItsPoint) {
+    EXPECT_FLOAT_EQ(distance_to_segment({3, 4}, {0, 0}, {0, 0}), 5.0f);
+    EXPECT_FLOAT_EQ(distance_to_segment({5, 3}, {0, 0}, {10, 0}), 3.0f);
+}

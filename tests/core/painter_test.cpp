@@ -1,0 +1,234 @@
+#include "canvas/painter.h"
+#include "canvas/shape_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tolvane;
+
+namespace {
+
+// Records every call as a primitive with its numbers, so tests can check what was painted.
+struct Prim {
+    enum Kind { FillRect, StrokeRect, Line, Polyline, FillPolygon, StrokePolygon, FillCircle, StrokeCircle,
+                FillEllipse, StrokeEllipse, Text } kind;
+    std::vector<Point> points;  // rect: min, max; circle/ellipse: center, radii
+    uint32_t color = 0;
+    float a = 0;  // rounding / radius
+    float width = 0;
+};
+
+class RecordingPainter final : public Painter {
+public:
+    std::vector<Prim> prims;
+
+    void fill_rect(Rect r, uint32_t c, float rounding) override { prims.push_back({Prim::FillRect, {r.min, r.max}, c, rounding, 0}); }
+    void stroke_rect(Rect r, uint32_t c, float rounding, float w) override {
+        prims.push_back({Prim::StrokeRect, {r.min, r.max}, c, rounding, w});
+    }
+    void line(Point a, Point b, uint32_t c, float w) override { prims.push_back({Prim::Line, {a, b}, c, 0, w}); }
+    void polyline(std::span<const Point> p, uint32_t c, float w) override {
+        prims.push_back({Prim::Polyline, {p.begin(), p.end()}, c, 0, w});
+    }
+    void fill_polygon(std::span<const Point> p, uint32_t c) override {
+        prims.push_back({Prim::FillPolygon, {p.begin(), p.end()}, c, 0, 0});
+    }
+    void stroke_polygon(std::span<const Point> p, uint32_t c, float w) override {
+        prims.push_back({Prim::StrokePolygon, {p.begin(), p.end()}, c, 0, w});
+    }
+    void fill_circle(Point ctr, float r, uint32_t c) override { prims.push_back({Prim::FillCircle, {ctr}, c, r, 0}); }
+    void stroke_circle(Point ctr, float r, uint32_t c, float w) override {
+        prims.push_back({Prim::StrokeCircle, {ctr}, c, r, w});
+    }
+    void fill_ellipse(Point ctr, Point radii, uint32_t c) override {
+        prims.push_back({Prim::FillEllipse, {ctr, radii}, c, 0, 0});
+    }
+    void stroke_ellipse(Point ctr, Point radii, uint32_t c, float w) override {
+        prims.push_back({Prim::StrokeEllipse, {ctr, radii}, c, 0, w});
+    }
+    void text(Point tl, float size, uint32_t c, std::string_view) override { prims.push_back({Prim::Text, {tl}, c, size, 0}); }
+    Point text_size(float size, std::string_view t) override { return {size * 0.5f * t.size(), size}; }
+};
+
+constexpr uint32_t kFill = 0xFF112233u;
+constexpr uint32_t kStrokeColor = 0xFF445566u;
+constexpr Stroke kStroke{2.0f, kStrokeColor};
+
+std::vector<Prim> paint(ShapeKind kind, Rect r, float zoom, uint32_t fill = kFill) {
+    RecordingPainter p;
+    paint_shape(p, r, kind, fill, kStroke, zoom);
+    return p.prims;
+}
+
+bool same(const std::vector<Prim>& a, const std::vector<Prim>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].kind != b[i].kind || a[i].points != b[i].points || a[i].color != b[i].color || a[i].a != b[i].a ||
+            a[i].width != b[i].width)
+            return false;
+    }
+    return true;
+}
+
+const Rect k120x80{{10, 20}, {130, 100}};
+
+}  // namespace
+
+TEST(ShapePainter, EveryKindPaintsWithinNinePrimitives) {
+    for (int k = 0; k < kShapeKindCount; ++k) {
+        const auto prims = paint(static_cast<ShapeKind>(k), k120x80, 1.0f);
+        EXPECT_GE(prims.size(), 1u) << "kind " << k;
+        EXPECT_LE(prims.size(), 9u) << "kind " << k;
+    }
+}
+
+TEST(ShapePainter, AliasKindsPaintIdentically) {
+    const std::pair<ShapeKind, ShapeKind> pairs[] = {
+        {ShapeKind::Rectangle, ShapeKind::Process},
+        {ShapeKind::RoundedRect, ShapeKind::Terminator},
+        {ShapeKind::Diamond, ShapeKind::Decision},
+        {ShapeKind::Parallelogram, ShapeKind::DataIo},
+    };
+    for (auto [a, b] : pairs) EXPECT_TRUE(same(paint(a, k120x80, 1.3f), paint(b, k120x80, 1.3f)));
+}
+
+TEST(ShapePainter, RoundedRectRounding) {
+    struct Case { float zoom, rounding; };
+    for (Case c : {Case{1.0f, 22.0f}, Case{0.5f, 11.0f}}) {
+        const auto prims = paint(ShapeKind::RoundedRect, k120x80, c.zoom);
+        ASSERT_EQ(prims.size(), 2u);
+        EXPECT_EQ(prims[0].kind, Prim::FillRect);
+        EXPECT_FLOAT_EQ(prims[0].a, c.rounding);
+        EXPECT_EQ(prims[1].kind, Prim::StrokeRect);
+        EXPECT_FLOAT_EQ(prims[1].a, c.rounding);
+        EXPECT_EQ(prims[1].width, 2.0f);
+        EXPECT_EQ(prims[1].color, kStrokeColor);
+    }
+}
+
+TEST(ShapePainter, ParallelogramSlant) {
+    const auto prims = paint(ShapeKind::Parallelogram, {{0, 0}, {60, 40}}, 1.0f);
+    ASSERT_EQ(prims.size(), 2u);
+    EXPECT_EQ(prims[0].kind, Prim::FillPolygon);
+    ASSERT_EQ(prims[0].points.size(), 4u);
+    EXPECT_FLOAT_EQ(prims[0].points[0].x, 9.6f);
+    EXPECT_FLOAT_EQ(prims[0].points[2].x, 60 - 9.6f);
+    EXPECT_EQ(prims[1].kind, Prim::StrokePolygon);
+}
+
+TEST(ShapePainter, DatabaseCylinderOrderAndCapHeight) {
+    struct Case { Rect r; float zoom, ry; };
+    const Case cases[] = {
+        {{{0, 0}, {120, 80}}, 1.0f, 9.6f},
+        {{{0, 0}, {24, 16}}, 0.2f, 2.4f},   // 24z = 4.8 wins over the lower limit 8
+        {{{0, 0}, {34, 22}}, 0.45f, 4.0f},  // stencil icon: max(5.28, 8) = 8, under 10.8
+    };
+    for (const Case& c : cases) {
+        const auto p = paint(ShapeKind::Database, c.r, c.zoom);
+        ASSERT_EQ(p.size(), 8u);
+        const Prim::Kind order[] = {Prim::FillRect, Prim::FillEllipse, Prim::StrokeEllipse, Prim::FillRect,
+                                    Prim::Line, Prim::Line, Prim::FillEllipse, Prim::StrokeEllipse};
+        for (size_t i = 0; i < 8; ++i) EXPECT_EQ(p[i].kind, order[i]) << i;
+        const float b = c.r.max.y, r = c.r.max.x;
+        EXPECT_FLOAT_EQ(p[0].points[0].y, c.ry);
+        EXPECT_FLOAT_EQ(p[1].points[0].y, b - c.ry);  // bottom ellipse centre
+        EXPECT_FLOAT_EQ(p[1].points[1].x, r / 2);
+        EXPECT_FLOAT_EQ(p[1].points[1].y, c.ry);
+        EXPECT_FLOAT_EQ(p[3].points[0].x, 1);  // the inset cover
+        EXPECT_FLOAT_EQ(p[3].points[0].y, c.ry);
+        EXPECT_FLOAT_EQ(p[3].points[1].x, r - 1);
+        EXPECT_FLOAT_EQ(p[3].points[1].y, b - c.ry);
+        EXPECT_FLOAT_EQ(p[6].points[0].y, c.ry);  // top ellipse last, over everything
+    }
+}
+
+TEST(ShapePainter, ComponentBoxTabsStickOutLeft) {
+    const auto p = paint(ShapeKind::ComponentBox, k120x80, 1.0f);
+    ASSERT_EQ(p.size(), 6u);
+    // T = 12, th = 7: tabs from l - 4.8 to l + 7.2, at t + 10 and t + 22.
+    EXPECT_EQ(p[2].kind, Prim::FillRect);
+    EXPECT_FLOAT_EQ(p[2].points[0].x, 10 - 4.8f);
+    EXPECT_FLOAT_EQ(p[2].points[1].x, 10 + 7.2f);
+    EXPECT_FLOAT_EQ(p[2].points[0].y, 30);
+    EXPECT_FLOAT_EQ(p[2].points[1].y, 37);
+    EXPECT_FLOAT_EQ(p[4].points[0].y, 42);
+    EXPECT_FLOAT_EQ(p[5].a, 1.0f);
+}
+
+TEST(ShapePainter, ServerLeds) {
+    const auto p = paint(ShapeKind::Server, k120x80, 1.0f);
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(p[3].kind, Prim::FillCircle);
+    EXPECT_EQ(p[3].color, 0xFF5EC522u);  // green, whatever the colours
+    EXPECT_EQ(p[3].points[0], (Point{20, 27}));
+    EXPECT_FLOAT_EQ(p[3].a, 3.0f);
+    EXPECT_EQ(p[4].kind, Prim::FillCircle);
+    EXPECT_EQ(p[4].color, kStrokeColor);
+    EXPECT_EQ(p[4].points[0], (Point{30, 27}));
+}
+
+TEST(ShapePainter, TextOnlyPaintsOnlyAnOpaqueFill) {
+    EXPECT_TRUE(paint(ShapeKind::TextOnly, k120x80, 1.0f, 0x00FFFFFFu).empty());
+    const auto p = paint(ShapeKind::TextOnly, k120x80, 1.0f, kFill);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].kind, Prim::FillRect);
+    EXPECT_FLOAT_EQ(p[0].a, 2.0f);
+}
+
+TEST(ShapePainter, DocumentLineIsThinnerAndInset) {
+    const auto p = paint(ShapeKind::Document, k120x80, 1.0f);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[2].kind, Prim::Line);
+    EXPECT_FLOAT_EQ(p[2].width, 1.6f);
+    EXPECT_EQ(p[2].points[0], (Point{16, 94}));
+    EXPECT_EQ(p[2].points[1], (Point{124, 94}));
+}
+
+TEST(ArrowHead, LengthIsClampedToSixAndEighteen) {
+    struct Case { float zoom, length; };
+    for (Case c : {Case{0.5f, 6.0f}, Case{1.0f, 10.0f}, Case{2.5f, 18.0f}}) {
+        RecordingPainter p;
+        paint_arrow_head(p, {0, 0}, {100, 0}, ArrowStyle::StandardEnd, 0xFF0000FFu, c.zoom);
+        ASSERT_EQ(p.prims.size(), 1u);
+        const auto& tri = p.prims[0].points;
+        ASSERT_EQ(tri.size(), 3u);
+        EXPECT_EQ(tri[0], (Point{100, 0}));
+        EXPECT_FLOAT_EQ(tri[1].x, 100 - c.length);
+        EXPECT_FLOAT_EQ(std::abs(tri[1].y), 0.55f * c.length);
+    }
+}
+
+TEST(ArrowHead, Styles) {
+    RecordingPainter p;
+    paint_arrow_head(p, {0, 0}, {0.5f, 0.5f}, ArrowStyle::StandardEnd, 1, 1);  // under 1 point
+    paint_arrow_head(p, {0, 0}, {100, 0}, ArrowStyle::NoArrow, 1, 1);
+    EXPECT_TRUE(p.prims.empty());
+
+    paint_arrow_head(p, {0, 0}, {100, 0}, ArrowStyle::OpenEnd, 1, 0.5f);
+    ASSERT_EQ(p.prims.size(), 2u);
+    EXPECT_EQ(p.prims[0].kind, Prim::Line);
+    EXPECT_FLOAT_EQ(p.prims[0].width, 1.5f);  // max(2 zoom, 1.5)
+    EXPECT_EQ(p.prims[0].points[1], (Point{100, 0}));
+
+    p.prims.clear();
+    paint_arrow_head(p, {0, 0}, {100, 0}, ArrowStyle::DiamondEnd, 1, 1);
+    ASSERT_EQ(p.prims.size(), 1u);
+    ASSERT_EQ(p.prims[0].points.size(), 4u);
+    EXPECT_FLOAT_EQ(p.prims[0].points[2].x, 84.0f);
+}
+
+TEST(DashedPolyline, EightOnFiveOffRestartingAtCorners) {
+    RecordingPainter p;
+    const Point pts[] = {{0, 0}, {30, 0}, {30, 0.5f}, {30, 10}};
+    paint_dashed_polyline(p, pts, 1, 2);
+    // 30 long: dashes at 0, 13, 26 (the last cut at 30); the 0.5 segment is skipped;
+    // 9.5 long: one dash from its start.
+    ASSERT_EQ(p.prims.size(), 4u);
+    EXPECT_EQ(p.prims[0].points[1], (Point{8, 0}));
+    EXPECT_EQ(p.prims[1].points[0], (Point{13, 0}));
+    EXPECT_EQ(p.prims[2].points[1], (Point{30, 0}));
+    EXPECT_EQ(p.prims[3].points[0], (Point{30, 0.5f}));
+    EXPECT_EQ(p.prims[3].points[1], (Point{30, 8.5f}));
+}

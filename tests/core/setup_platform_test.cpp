@@ -1,0 +1,199 @@
+// Shortcut scripts and launchers, process starting and the delayed removal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/processes.h"
+#include "platform/shortcuts.h"
+#include "setup_home.h"
+
+using namespace tolvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The argument splitter of Windows programs (CommandLineToArgvW rules).
+std::vector<std::string> split_windows_command_line(const std::string& line) {
+    std::vector<std::string> args;
+    size_t i = 0, n = line.size();
+    for (;;) {
+        while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i == n) return args;
+        std::string arg;
+        bool quoted = false;
+        while (i < n && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
+            size_t backslashes = 0;
+            while (i < n && line[i] == '\\') ++backslashes, ++i;
+            if (i < n && line[i] == '"') {
+                arg.append(backslashes / 2, '\\');
+                if (backslashes % 2) {
+                    arg += '"';
+                    ++i;
+                } else if (quoted && i + 1 < n && line[i + 1] == '"') {
+                    arg += '"';
+                    i += 2;
+                } else {
+                    quoted = !quoted;
+                    ++i;
+                }
+            } else {
+                arg.append(backslashes, '\\');
+                if (i < n && (quoted || (line[i] != ' ' && line[i] != '\t'))) arg += line[i++];
+            }
+        }
+        args.push_back(arg);
+    }
+}
+
+// PowerShell's single quotes: U+0027 and U+2018 to U+201B.
+size_t single_quote_at(const std::string& s, size_t i) {
+    if (s[i] == '\'') return 1;
+    static const char* quotes[] = {"\xE2\x80\x98", "\xE2\x80\x99", "\xE2\x80\x9A", "\xE2\x80\x9B"};
+    for (const char* q : quotes)
+        if (s.compare(i, 3, q) == 0) return 3;
+    return 0;
+}
+
+// Reads the script as PowerShell would: every single-quoted literal is decoded and replaced
+// by "<>" in the returned code, so a path that escaped its literal shows up in the code.
+std::string split_ps_literals(const std::string& script, std::vector<std::string>& literals) {
+    std::string code;
+    size_t i = 0;
+    while (i < script.size()) {
+        size_t q = single_quote_at(script, i);
+        if (!q) {
+            code += script[i++];
+            continue;
+        }
+        i += q;
+        std::string lit;
+        for (;;) {
+            if (i >= script.size()) return code + "<unterminated>";
+            size_t a = single_quote_at(script, i);
+            if (!a) {
+                lit += script[i++];
+                continue;
+            }
+            size_t b = i + a < script.size() ? single_quote_at(script, i + a) : 0;
+            if (!b) {
+                i += a;
+                break;
+            }
+            lit.append(script, i, a);
+            i += a + b;
+        }
+        literals.push_back(lit);
+        code += "<>";
+    }
+    return code;
+}
+
+}  // namespace
+
+TEST(QuotePsLiteral, DoublesEverySingleQuoteKind) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", ""},
+        {"C:\\Program Files\\Tolvane", "C:\\Program Files\\Tolvane"},
+        {"D:\\Bob's\\Tolvane", "D:\\Bob''s\\Tolvane"},
+        {"a\u2018b", "a\u2018\u2018b"},
+        {"a\u2019b", "a\u2019\u2019b"},
+        {"a\u201Ab", "a\u201A\u201Ab"},
+        {"a\u201Bb", "a\u201B\u201Bb"},
+        {"''", "''''"},
+        {"とるばねTools\u201C\"", "とるばねTools\u201C\""},  // double quotes of any kind pass
+    };
+    for (const Case& c : cases) EXPECT_EQ(quote_ps_literal(c.in), c.out) << c.in;
+}
+
+TEST(ShortcutScript, PathsStayInsideTheirLiterals) {
+    const char* tricky[] = {
+        "D:\\Bob's\\Tolvane",
+        "C:\\x'); Remove-Item -Recurse C:\\; ('",
+        "C:\\\u2019; calc; \u2018\\",
+        "C:\\ends with backslash\\",
+        "C:\\$(calc)\\`n\\\"q\"",
+    };
+    const std::string expected_code =
+        "$w = New-Object -ComObject WScript.Shell; $s = $w.CreateShortcut(<>); $s.TargetPath = <>; "
+        "$s.WorkingDirectory = <>; $s.Description = <>; $s.Save()";
+    for (const char* dir : tricky) {
+        fs::path link = fs::path(dir) / "Tolvane.lnk", target = fs::path(dir) / "Tolvane.exe";
+        std::string script = shortcut_script(link, target, dir);
+        std::vector<std::string> literals;
+        EXPECT_EQ(split_ps_literals(script, literals), expected_code) << dir;
+        EXPECT_EQ(literals, (std::vector<std::string>{link.string(), target.string(), dir, "Tolvane"})) << dir;
+
+        // The script reaches PowerShell as one argument, whatever the path holds.
+        std::vector<std::string> args{"-NoProfile", "-WindowStyle", "Hidden", "-Command", script};
+        std::string line = windows_command_line("powershell", args);
+        std::vector<std::string> back = split_windows_command_line(line);
+        ASSERT_EQ(back.size(), 6u) << line;
+        EXPECT_EQ(std::vector<std::string>(back.begin() + 1, back.end()), args);
+    }
+}
+
+TEST(WindowsArguments, RoundTripThroughTheSplitter) {
+    std::vector<std::string> args{"", "plain", "with blank", "tab\there", "q\"uote", "trail\\", "trail blank\\",
+                                  "\\\\server\\share", "a\\\\\"b", "\"", "\\"};
+    std::vector<std::string> back = split_windows_command_line(windows_command_line("prog", args));
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ(std::vector<std::string>(back.begin() + 1, back.end()), args);
+    EXPECT_EQ(windows_quote_argument("plain"), "plain");
+    EXPECT_EQ(windows_quote_argument("with blank"), "\"with blank\"");
+}
+
+TEST(DelayedRemovalCommand, QuotesThePathAndRefusesWhatCmdWouldReadAsCode) {
+    EXPECT_EQ(delayed_removal_command("C:\\Program Files\\Tolvane"),
+              "ping 127.0.0.1 -n 3 > nul & rmdir /s /q \"C:\\Program Files\\Tolvane\"");
+    EXPECT_EQ(delayed_removal_command("C:\\A&B (x)\\Tolvane"), "ping 127.0.0.1 -n 3 > nul & rmdir /s /q \"C:\\A&B (x)\\Tolvane\"");
+    for (const char* bad : {"C:\\a\" & calc & \"", "C:\\%PATH%\\Tolvane", "C:\\a\nb"})
+        EXPECT_FALSE(delayed_removal_command(bad)) << bad;
+}
+
+TEST(DesktopLauncher, QuotesExecAndEscapesValues) {
+    std::string text = desktop_launcher("/opt/My $Apps/100%/a\"b\\c`d/Tolvane", "/opt/My $Apps");
+    EXPECT_NE(text.find("\nExec=\"/opt/My \\\\$Apps/100%%/a\\\\\"b\\\\\\\\c\\\\`d/Tolvane\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nPath=/opt/My $Apps\n"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("[Desktop Entry]\nType=Application\n", 0), 0u);
+    EXPECT_NE(text.find("\nName=Tolvane\n"), std::string::npos);
+}
+
+TEST(DisplayPath, ReplacesBytesThatAreNotText) {
+    EXPECT_EQ(display_path("/tmp/図面"), "/tmp/図面");
+    EXPECT_EQ(display_path("/tmp/a\xFF" "b"), "/tmp/a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(display_path("/tmp/\xE3\x81"), "/tmp/\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Processes, WaitedRunGivesTheExitStatus) {
+    Result<int> run = run_process_waited("/bin/sh", {"-c", "exit \"$1\"", "sh", "3"});
+    ASSERT_TRUE(run) << run.error();
+    EXPECT_EQ(*run, 3);
+    Result<int> missing = run_process_waited("/nonexistent/program", {});
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error().empty());
+    EXPECT_FALSE(start_process_detached("/nonexistent/program", {}));
+}
+
+TEST(Processes, OwnProgramPathIsThisTest) {
+    std::optional<fs::path> own = own_program_path();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->filename(), "tolvane_setup_tests");
+}
+
+class DelayedRemoval : public setup_test::TemporaryHome {};
+
+TEST_F(DelayedRemoval, RemovesTheFolderAfterThisReturnsAndRunsNothingFromItsName) {
+    fs::path pwned = root / "pwned";
+    fs::path dir = root / ("Tolvane \"$(touch " + pwned.string() + ")\"; touch " + pwned.string() + "; '");
+    write(dir / "sub" / "Tolvane", "x");
+    ASSERT_TRUE(remove_folder_later(dir));
+    EXPECT_TRUE(fs::exists(dir)) << "removed before the wait";
+    for (int i = 0; i < 100 && fs::exists(dir); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(dir));
+    EXPECT_FALSE(fs::exists(pwned));
+}
