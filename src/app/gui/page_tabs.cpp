@@ -6,7 +6,7 @@
 #include "app/editor_app.h"
 #include "app/gui/panel_bodies.h"
 #include "app/gui/panel_rows.h"
-#include "app/gui/theme.h"
+#include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
 
 namespace tolvane {

@@ -3,7 +3,7 @@
 #include <imgui_internal.h>
 
 #include "app/gui/fonts.h"
-#include "app/gui/theme.h"
+#include "app/gui/panel_rows.h"
 
 namespace tolvane::panel {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/gui/panel_bodies.h"
 #include "app/gui/panel_rows.h"
-#include "app/gui/theme.h"
+#include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
 #include "app/theme_palette.h"
 #include "exchange/exchange.h"
@@ -26,9 +26,14 @@ constexpr const char* kSchemeLabels[] = {
 void export_svg(EditorApp& app) {
     if (!app.dialogs) return;
     const std::vector<EditorDialogs::Filter> filters{{"SVG 画像 (*.svg)", {"svg"}}};
-    const auto path = app.dialogs->pick_save_file("SVG ベクター画像として書き出し",
+    const auto pick = app.dialogs->pick_save_file("SVG ベクター画像として書き出し",
                                                   svg_default_file_name(app.document.title), filters);
-    if (!path) return;
+    if (!pick.error.empty()) {  // the dialog could not be shown
+        app.status = pick.error;
+        return;
+    }
+    if (!pick.path) return;
+    const auto& path = pick.path;
     // An export is a copy: the drawing keeps its file, title and saved state.
     if (Status s = save_document(app.document, *path); !s)
         app.status = s.error();

@@ -13,7 +13,7 @@
 namespace tolvane {
 namespace {
 
-constexpr ImVec2 kIconSize{34.0f, 22.0f};
+const ImVec2 kIconSize{34.0f, 22.0f};
 constexpr float kIconInset = 2.0f;
 constexpr float kIconZoom = 0.45f;
 

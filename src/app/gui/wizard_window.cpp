@@ -8,7 +8,7 @@
 #include "app/gui/layout.h"
 #include "app/gui/panel_bodies.h"
 #include "app/gui/panel_rows.h"
-#include "app/gui/theme.h"
+#include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
 #include "wizard/templates.h"
 #include "wizard/wizard.h"
