@@ -8,24 +8,7 @@
 #include "app/gui/layout.h"
 #include "app/gui/ui.h"
 
-// TEMPORARY until the theme layer is on main.
-#if __has_include("app/gui/theme.h")
 #include "app/gui/theme.h"
-#else
-#include "app/theme_palette.h"
-#include "model/settings.h"
-namespace tolvane {
-inline void apply_theme(AppTheme) {}
-inline ImU32 selected_text_color() { return ImGui::GetColorU32(ImGuiCol_Text); }
-inline void show_theme_list(AppConfig& config) {
-    for (int t = 0; t < kThemeCount; ++t)
-        if (ui::selectable(theme_label(AppTheme(t)), config.theme == AppTheme(t))) {
-            config.theme = AppTheme(t);
-            save_config(config);
-        }
-}
-}  // namespace tolvane
-#endif
 
 namespace tolvane::panel {
 
