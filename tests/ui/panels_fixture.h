@@ -79,6 +79,12 @@ protected:
         h->frame();
     }
 
+    // Clicks a widget where the current layout puts it (an earlier click may have moved it).
+    bool click(std::string_view label) {
+        h->frame();
+        return h->click(label);
+    }
+
     bool visible(std::string_view label) const { return ui::find_widget(label) != nullptr; }
     bool visible_containing(std::string_view fragment) const {
         return ui::find_widget_containing(fragment) != nullptr;

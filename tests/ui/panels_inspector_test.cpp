@@ -50,10 +50,10 @@ TEST_F(InspectorTest, ChoosesViewFromSelection) {
 
 TEST_F(InspectorTest, GuideButtonsOpenWizardInEitherMode) {
     app.wizard_hidden = true;
-    ASSERT_TRUE(h->click("📋 テンプレートから始める"));
+    ASSERT_TRUE(click("📋 テンプレートから始める"));
     EXPECT_FALSE(app.wizard_hidden);
     EXPECT_EQ(app.wizard_mode, WizardWindowMode::TemplateGallery);
-    ASSERT_TRUE(h->click("🪄 かんたん作図ウィザードを開く"));
+    ASSERT_TRUE(click("🪄 かんたん作図ウィザードを開く"));
     EXPECT_EQ(app.wizard_mode, WizardWindowMode::Wizard);
     EXPECT_FALSE(app.dirty);
 }
@@ -69,8 +69,8 @@ TEST_F(InspectorTest, KindChangeKeepsEverythingElse) {
     expected.kind = ShapeKind::Cloud;
     app.selection = {2};
     h->frame();
-    ASSERT_TRUE(h->click("##inspector_shape_kind"));
-    ASSERT_TRUE(h->click("クラウド (Cloud)"));
+    ASSERT_TRUE(click("##inspector_shape_kind"));
+    ASSERT_TRUE(click("クラウド (Cloud)"));
     EXPECT_EQ(shape(2), expected);
     EXPECT_TRUE(app.dirty);
     EXPECT_TRUE(app.undo_stack.empty());
@@ -80,16 +80,16 @@ TEST_F(InspectorTest, ReclickingChosenEntryStillWritesBack) {
     app.selection = {2};
     h->frame();
     EXPECT_FALSE(app.dirty);
-    ASSERT_TRUE(h->click("あり"));  // the shadow already is Dropped
+    ASSERT_TRUE(click("あり"));  // the shadow already is Dropped
     EXPECT_TRUE(app.dirty);
-    ASSERT_TRUE(h->click("なし"));
+    ASSERT_TRUE(click("なし"));
     EXPECT_EQ(shape(2).shadow, ShadowStyle::Flat);
 }
 
 TEST_F(InspectorTest, TypedCharacterWritesBackWithoutUndoStep) {
     app.selection = {2};
     h->frame();
-    ASSERT_TRUE(h->click("##inspector_text"));
+    ASSERT_TRUE(click("##inspector_text"));
     h->type_text("X");
     EXPECT_EQ(shape(2).text, "処理X");
     EXPECT_TRUE(app.dirty);
@@ -106,7 +106,7 @@ TEST_F(InspectorTest, ShowingOutOfRangeValuesWritesNothing) {
     EXPECT_FLOAT_EQ(shape(1).font_size, 50.0f);
     EXPECT_FALSE(app.dirty);
     // Another edit carries the slider's clamped value along.
-    ASSERT_TRUE(h->click("なし"));
+    ASSERT_TRUE(click("なし"));
     EXPECT_FLOAT_EQ(shape(1).font_size, 36.0f);
     EXPECT_FLOAT_EQ(shape(1).width, 1500.0f);
 }
@@ -114,9 +114,9 @@ TEST_F(InspectorTest, ShowingOutOfRangeValuesWritesNothing) {
 TEST_F(InspectorTest, ConnectorEditsAndDelete) {
     app.selected_connector = 50;
     h->frame();
-    ASSERT_TRUE(h->click("曲線 (Curved)"));
-    ASSERT_TRUE(h->click("両端矢印 (↔)"));
-    ASSERT_TRUE(h->click("破線 (---)"));
+    ASSERT_TRUE(click("曲線 (Curved)"));
+    ASSERT_TRUE(click("両端矢印 (↔)"));
+    ASSERT_TRUE(click("破線 (---)"));
     const auto& c = app.document.pages[0].connectors[0];
     EXPECT_EQ(c.routing, ConnectorRouting::Curved);
     EXPECT_EQ(c.arrow, ArrowStyle::BothEnds);
@@ -124,7 +124,7 @@ TEST_F(InspectorTest, ConnectorEditsAndDelete) {
     EXPECT_EQ(c.label, "Yes");
     EXPECT_TRUE(app.undo_stack.empty());
 
-    ASSERT_TRUE(h->click("🗑 このコネクタを削除"));
+    ASSERT_TRUE(click("🗑 このコネクタを削除"));
     EXPECT_TRUE(app.document.pages[0].connectors.empty());
     EXPECT_EQ(app.undo_stack.size(), 1u);
     EXPECT_FALSE(app.selected_connector);
@@ -138,9 +138,9 @@ TEST_F(InspectorTest, MultipleSelectionAlignsAndDeletes) {
     shapes[1].y = 200.0f;
     app.selection = {1, 2};
     h->frame();
-    ASSERT_TRUE(h->click("⬇ 下揃え"));
+    ASSERT_TRUE(click("⬇ 下揃え"));
     EXPECT_FLOAT_EQ(shape(1).y, shape(2).y);
-    ASSERT_TRUE(h->click("🗑 選択図形をまとめて削除"));
+    ASSERT_TRUE(click("🗑 選択図形をまとめて削除"));
     EXPECT_EQ(app.document.pages[0].shapes.size(), 1u);
     h->frame();
     EXPECT_TRUE(visible("💡 はじめての作図ガイド"));
@@ -149,7 +149,7 @@ TEST_F(InspectorTest, MultipleSelectionAlignsAndDeletes) {
 TEST_F(InspectorTest, AutoConnectAddsShapeBelow) {
     app.selection = {1};
     h->frame();
-    ASSERT_TRUE(h->click("⬇ 下に分岐をつなぐ"));
+    ASSERT_TRUE(click("⬇ 下に分岐をつなぐ"));
     const auto& page = app.document.pages[0];
     ASSERT_EQ(page.shapes.size(), 4u);
     EXPECT_EQ(page.shapes.back().kind, ShapeKind::Decision);

@@ -22,7 +22,7 @@ protected:
 TEST_F(PageTabsTest, AddingToOnePageShowsDeleteInTheSameFrame) {
     EXPECT_FALSE(visible("🗑 現在ページ削除"));
     app.selection = {1};
-    ASSERT_TRUE(h->click("＋ ページ追加"));
+    ASSERT_TRUE(click("＋ ページ追加"));
     EXPECT_EQ(names(), (std::vector<std::string>{"ページ-1", "ページ-2"}));
     EXPECT_EQ(app.document.active_page, 1u);
     EXPECT_TRUE(app.dirty);
@@ -32,16 +32,16 @@ TEST_F(PageTabsTest, AddingToOnePageShowsDeleteInTheSameFrame) {
 }
 
 TEST_F(PageTabsTest, NewNamesCountPagesAndDeleteClampsActivePage) {
-    ASSERT_TRUE(h->click("＋ ページ追加"));
-    ASSERT_TRUE(h->click("＋ ページ追加"));
-    ASSERT_TRUE(h->click("  ページ-2  "));
-    ASSERT_TRUE(h->click("🗑 現在ページ削除"));
+    ASSERT_TRUE(click("＋ ページ追加"));
+    ASSERT_TRUE(click("＋ ページ追加"));
+    ASSERT_TRUE(click("  ページ-2  "));
+    ASSERT_TRUE(click("🗑 現在ページ削除"));
     EXPECT_EQ(names(), (std::vector<std::string>{"ページ-1", "ページ-3"}));
     EXPECT_EQ(app.document.active_page, 1u);  // the page that followed
-    ASSERT_TRUE(h->click("＋ ページ追加"));
+    ASSERT_TRUE(click("＋ ページ追加"));
     EXPECT_EQ(names(), (std::vector<std::string>{"ページ-1", "ページ-3", "ページ-3"}));
     // Deleting the last page makes the new last one active.
-    ASSERT_TRUE(h->click("🗑 現在ページ削除"));
+    ASSERT_TRUE(click("🗑 現在ページ削除"));
     EXPECT_EQ(app.document.active_page, 1u);
     EXPECT_EQ(app.undo_stack.size(), 5u);
 }
@@ -51,7 +51,7 @@ TEST_F(PageTabsTest, SwitchingClearsSelectionWithoutUndoOrDirty) {
     app.selection = {1, 2};
     app.selected_connector = 9;
     h->frame();
-    ASSERT_TRUE(h->click("  ページ-2  "));
+    ASSERT_TRUE(click("  ページ-2  "));
     EXPECT_EQ(app.document.active_page, 1u);
     EXPECT_TRUE(app.selection.empty());
     EXPECT_FALSE(app.selected_connector);

@@ -42,7 +42,7 @@ TEST_F(StencilTest, SearchTrimsAndComparesLowerCase) {
 TEST_F(StencilTest, BlankSearchListsAllButOffersClearButton) {
     search("   ");
     EXPECT_EQ(listed(), size_t(kShapeKindCount));
-    ASSERT_TRUE(h->click("×"));
+    ASSERT_TRUE(click("×"));
     EXPECT_EQ(app.stencil_search, "");
 }
 
@@ -55,8 +55,8 @@ TEST_F(StencilTest, ButtonAddsAtCascadeAndIconDoesNothing) {
     h->click_at(ImVec2(button->rect.Min.x - 20.0f, (button->rect.Min.y + button->rect.Max.y) / 2.0f));
     EXPECT_TRUE(app.document.pages[0].shapes.empty());
 
-    ASSERT_TRUE(h->click("楕円・円 (Ellipse)"));
-    ASSERT_TRUE(h->click("楕円・円 (Ellipse)"));
+    ASSERT_TRUE(click("楕円・円 (Ellipse)"));
+    ASSERT_TRUE(click("楕円・円 (Ellipse)"));
     const auto& shapes = app.document.pages[0].shapes;
     ASSERT_EQ(shapes.size(), 2u);
     EXPECT_EQ(shapes[1].kind, ShapeKind::Ellipse);

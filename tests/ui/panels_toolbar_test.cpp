@@ -37,14 +37,14 @@ TEST_F(ToolbarTest, NewActsAtOnceOnCleanDrawingAndParksOnDirtyOne) {
     ASSERT_GT(app.document.pages[0].shapes.size(), 0u);  // template 0
     app.dirty = true;
     const DiagramDocument before = app.document;
-    ASSERT_TRUE(h->click("📄 新規"));
+    ASSERT_TRUE(click("📄 新規"));
     EXPECT_EQ(app.document, before);
     ASSERT_TRUE(app.pending_action.has_value());
     EXPECT_EQ(app.pending_action->kind, PendingAction::Kind::NewBlank);
 
     app.pending_action.reset();
     app.dirty = false;
-    ASSERT_TRUE(h->click("📄 新規"));
+    ASSERT_TRUE(click("📄 新規"));
     EXPECT_FALSE(app.pending_action.has_value());
     EXPECT_EQ(app.document, new_document());
     EXPECT_EQ(app.status, "新規の白紙図面を作成しました。");
@@ -53,7 +53,7 @@ TEST_F(ToolbarTest, NewActsAtOnceOnCleanDrawingAndParksOnDirtyOne) {
 TEST_F(ToolbarTest, WizardButtonReopensWindowOnWizardSide) {
     app.wizard_hidden = true;
     app.wizard_mode = WizardWindowMode::TemplateGallery;
-    ASSERT_TRUE(h->click("🪄 かんたん作図ウィザード"));
+    ASSERT_TRUE(click("🪄 かんたん作図ウィザード"));
     EXPECT_FALSE(app.wizard_hidden);
     EXPECT_EQ(app.wizard_mode, WizardWindowMode::Wizard);
 }
@@ -61,16 +61,16 @@ TEST_F(ToolbarTest, WizardButtonReopensWindowOnWizardSide) {
 TEST_F(ToolbarTest, UndoRedoButtonsRunCommands) {
     app.add_shape(ShapeKind::Ellipse);
     const size_t count = app.document.pages[0].shapes.size();
-    ASSERT_TRUE(h->click("↩ 戻す"));
+    ASSERT_TRUE(click("↩ 戻す"));
     EXPECT_EQ(app.document.pages[0].shapes.size(), count - 1);
-    ASSERT_TRUE(h->click("↪ やり直し"));
+    ASSERT_TRUE(click("↪ やり直し"));
     EXPECT_EQ(app.document.pages[0].shapes.size(), count);
     EXPECT_EQ(app.status, "操作をやり直しました (Redo)。");
 }
 
 TEST_F(ToolbarTest, CancelledSaveShowsMessageAndStaysDirty) {
     app.dirty = true;
-    ASSERT_TRUE(h->click("💾 保存"));
+    ASSERT_TRUE(click("💾 保存"));
     EXPECT_TRUE(app.dirty);
     EXPECT_EQ(app.status, "保存がキャンセルされました");
 }

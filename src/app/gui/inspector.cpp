@@ -156,7 +156,8 @@ void show_shape_view(EditorApp& app, DiagramShape shape) {
     ImGui::Separator();
 
     bold("🔷 図形の種類を変更");
-    if (ui::begin_combo("##inspector_shape_kind", shape_display_name(shape.kind))) {
+    // Tall enough to show the 26 kinds without scrolling where the window allows.
+    if (ui::begin_combo("##inspector_shape_kind", shape_display_name(shape.kind), ImGuiComboFlags_HeightLargest)) {
         show_shape_kind_list(shape.kind, changed);
         ui::end_combo();
     }
