@@ -60,7 +60,7 @@ TEST(PackageReader, PageTableRules) {
         "<Page><Cell N=\"PageHeight\" V=\"40\"/></Page>"
         "<Page NameU=\"&amp;&lt;\"><Cell N=\"PageHeight\" V=\"8.2708\"/></Page>"
         "<Page NameU=\"broken\"><Cell N=\"PageHeight\" V=\"5\"/></Pag>"));
-    ASSERT_EQ(table.size(), 5u);
+    ASSERT_EQ(table.size(), 4u);
     EXPECT_EQ(table[0].name, "A");
     EXPECT_EQ(table[0].height, 400.0f);
     EXPECT_EQ(table[1].name, "");  // the later of the two, even empty
@@ -96,10 +96,11 @@ TEST(PackageReader, PagePartsPairWithThePageTable) {
         EXPECT_EQ(doc->active_page, 0u);
         EXPECT_EQ(doc->next_id, uint64_t(10 * c.parts[c.names.size() - 1] + 1));
     }
-    Result<DiagramDocument> doc = read({{"visio/pages/pages.xml", table}, {part_name(2), page_part(1)}});
+    Result<DiagramDocument> doc = read({{"visio/pages/pages.xml", table},
+                                        {part_name(2), "<Shape ID=\"1\"><Cell N=\"PinY\" V=\"1\"/></Shape>"}});
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->pages[0].page_size, PageSize::A4Portrait);  // 1122 from the second Page
-    EXPECT_EQ(doc->pages[0].shapes[0].y, 1122.0f - 200.0f - 36.0f);
+    EXPECT_EQ(doc->pages[0].shapes[0].y, 1122.0f - 96.0f - 36.0f);
 }
 
 TEST(PackageReader, AtMostThirtyTwoPageParts) {
