@@ -55,7 +55,7 @@ TEST(SaveDocument, ExtensionChoosesTheFormat) {
                                     : c.format == 'j' ? std::string_view(json)
                                                       : "PK\x03\x04";
         EXPECT_TRUE(starts_with(bytes, expected)) << c.name;
-        if (c.format == 'j') EXPECT_EQ(bytes, json) << c.name;
+        EXPECT_TRUE(c.format != 'j' || bytes == json) << c.name;
         std::filesystem::remove(path);
     }
     EXPECT_EQ(files_in(dir.path()), 0u);
