@@ -88,7 +88,7 @@ TEST_F(Libvisio, EveryPageIsRead) {
 }
 
 TEST_F(Libvisio, ConnectorsRunBetweenTheirPortsAndShapesKeepTheirColours) {
-    std::regex path_re(R"(<svg:path d="([^"]*)"\s*style="([^"]*)")");
+    std::regex path_re(R"re(<svg:path d="([^"]*)"\s*style="([^"]*)")re");
     std::regex point_re(R"(([ML])([-0-9.]+),([-0-9.]+))");
     for (auto& [name, doc] : drawings()) {
         DiagramDocument one = doc;  // libvisio draws every page into one output; keep the first
