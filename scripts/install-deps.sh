@@ -7,7 +7,7 @@ pkgs=(
   libzip-dev zlib1g-dev libfreetype-dev libgtk-3-dev libfontconfig-dev
   fonts-noto-cjk fonts-symbola fonts-noto-color-emoji
   libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
-  xvfb xauth xdotool libvisio-tools librsvg2-bin
+  xvfb xauth xdotool libvisio-tools librsvg2-bin imagemagick python3
 )
 missing=()
 for p in "${pkgs[@]}"; do

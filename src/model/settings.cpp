@@ -1,15 +1,121 @@
 #include "model/settings.h"
 
-// NOT DONE YET: placeholder bodies so that other code can compile against the header.
-namespace tolvane {
+#include <algorithm>
+#include <array>
+#include <system_error>
 
-std::filesystem::path config_path() { return "tolvane_config.json"; }
-AppConfig load_config() { return AppConfig{}; }
-void save_config(const AppConfig&) {}
-void add_recent_file(AppConfig& config, std::string path) {
-    config.recent_files.insert(config.recent_files.begin(), std::move(path));
+#include "model/json_reader.h"
+#include "model/json_writer.h"
+#include "platform/files.h"
+#include "platform/known_folders.h"
+
+namespace tolvane {
+namespace {
+
+using Names = std::string_view;
+
+constexpr std::array<Names, 4> kThemeNames{"VisioClassicLight", "VisioDarkMode", "ModernOfficeBlue", "SakuraPinkPelune"};
+constexpr std::array<Names, 2> kVisibilityNames{"Visible", "Hidden"};
+constexpr std::array<Names, 2> kSnapNames{"Enabled", "Disabled"};
+constexpr std::array<Names, 2> kWizardNames{"ShowOnStartup", "SkipOnStartup"};
+
+constexpr std::array<Names, 7> kConfigFields{
+    "theme", "grid_visibility", "snap_mode", "ruler_visibility", "grid_size", "wizard_startup", "recent_files",
+};
+constexpr json::RecordInfo kConfigInfo{"struct AppConfig", "struct AppConfig with 7 elements", kConfigFields.data(), 7};
+
+template <class E, size_t N>
+std::string_view name_of(const std::array<Names, N>& names, E value) {
+    auto i = static_cast<size_t>(value);
+    return names[i < N ? i : 0];
 }
-std::string config_to_json(const AppConfig&) { return {}; }
-Result<AppConfig> config_from_json(std::string_view) { return Result<AppConfig>::fail("not implemented"); }
+
+void write_enum_member(std::string& out, std::string_view key, std::string_view name, bool first = false) {
+    json::append_member(out, 1, key, first);
+    out += '"';
+    out += name;
+    out += '"';
+}
+
+}  // namespace
+
+std::string config_to_json(const AppConfig& c) {
+    std::string out;
+    out.reserve(256);
+    out += '{';
+    write_enum_member(out, "theme", name_of(kThemeNames, c.theme), true);
+    write_enum_member(out, "grid_visibility", name_of(kVisibilityNames, c.grid_visibility));
+    write_enum_member(out, "snap_mode", name_of(kSnapNames, c.snap_mode));
+    write_enum_member(out, "ruler_visibility", name_of(kVisibilityNames, c.ruler_visibility));
+    json::append_member(out, 1, "grid_size");
+    json::append_f32(out, c.grid_size);
+    write_enum_member(out, "wizard_startup", name_of(kWizardNames, c.wizard_startup));
+    json::append_member(out, 1, "recent_files");
+    if (c.recent_files.empty()) {
+        out += "[]";
+    } else {
+        out += '[';
+        for (size_t i = 0; i < c.recent_files.size(); ++i) {
+            if (i) out += ',';
+            json::append_newline(out, 2);
+            json::append_string(out, c.recent_files[i]);
+        }
+        json::append_newline(out, 1);
+        out += ']';
+    }
+    out += "\n}";
+    return out;
+}
+
+Result<AppConfig> config_from_json(std::string_view text) {
+    json::Reader r(text);
+    AppConfig c;
+    try {
+        r.read_record(kConfigInfo, [&](size_t k) {
+            switch (k) {
+            case 0: c.theme = static_cast<AppTheme>(r.read_enum(kThemeNames.data(), kThemeNames.size())); break;
+            case 1: c.grid_visibility = static_cast<Visibility>(r.read_enum(kVisibilityNames.data(), 2)); break;
+            case 2: c.snap_mode = static_cast<SnapMode>(r.read_enum(kSnapNames.data(), 2)); break;
+            case 3: c.ruler_visibility = static_cast<Visibility>(r.read_enum(kVisibilityNames.data(), 2)); break;
+            case 4: c.grid_size = r.read_f32(); break;
+            case 5: c.wizard_startup = static_cast<WizardStartup>(r.read_enum(kWizardNames.data(), 2)); break;
+            default: r.read_list([&] { r.read_string(c.recent_files.emplace_back()); }); break;
+            }
+        });
+        r.end();
+    } catch (const json::ReadError& e) {
+        return Result<AppConfig>::fail(json::describe_error(text, e));
+    }
+    return Result<AppConfig>::ok(std::move(c));
+}
+
+std::filesystem::path config_path() {
+    std::optional<std::filesystem::path> roaming = known_folder(KnownFolder::RoamingAppData);
+    if (!roaming) return "tolvane_config.json";
+    std::filesystem::path dir = *roaming / "Tolvane";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);  // a failure shows up when the file is written
+    return dir / "config.json";
+}
+
+AppConfig load_config() {
+    Result<std::string> bytes = read_file_bytes(config_path());
+    if (!bytes || !json::is_valid_utf8(*bytes)) return AppConfig{};
+    Result<AppConfig> config = config_from_json(*bytes);
+    return config ? std::move(*config) : AppConfig{};
+}
+
+void save_config(const AppConfig& config) {
+    // Settings are best effort: a failed write leaves the settings in memory as they are.
+    (void)write_file_atomic(config_path(), config_to_json(config));
+}
+
+void add_recent_file(AppConfig& config, std::string path) {
+    auto& files = config.recent_files;
+    files.erase(std::remove(files.begin(), files.end(), path), files.end());
+    files.insert(files.begin(), std::move(path));
+    if (files.size() > kMaxRecentFiles) files.resize(kMaxRecentFiles);
+    save_config(config);
+}
 
 }  // namespace tolvane

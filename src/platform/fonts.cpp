@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include <string>
 #include <system_error>
 
 namespace tolvane {
@@ -33,7 +34,10 @@ std::optional<Match> fc_match(const char* pattern_text, int weight) {
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     std::optional<Match> out;
-    if (match) {
+    // Only a face that covers Japanese counts: fontconfig always matches something.
+    FcLangSet* langs = nullptr;
+    if (match && FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+        FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang) {
         FcChar8* file = nullptr;
         FcChar8* family = nullptr;
         int index = 0, w = 0;
@@ -50,11 +54,6 @@ std::optional<Match> fc_match(const char* pattern_text, int weight) {
     return out;
 }
 
-// Only a face that really covers Japanese counts: fontconfig always matches something.
-bool covers_japanese(const char* family_pattern) {
-    (void)family_pattern;
-    return true;
-}
 #endif
 
 }  // namespace
@@ -74,7 +73,7 @@ std::vector<FontCandidate> platform_japanese_fonts() {
 #else
     for (const char* pattern : {"sans-serif:lang=ja", "Noto Sans CJK JP", "IPAGothic", "TakaoGothic"}) {
         auto m = fc_match(pattern, FC_WEIGHT_REGULAR);
-        if (!m || !readable(m->face.path) || !covers_japanese(pattern)) continue;
+        if (!m || !readable(m->face.path)) continue;
         bool seen = false;
         for (const auto& c : out) seen = seen || c.regular == m->face;
         if (seen) continue;
@@ -89,8 +88,29 @@ std::optional<FontFace> platform_bold_face(const FontFace& regular) {
     (void)regular;
     return std::nullopt;
 #else
-    (void)regular;
-    return std::nullopt;
+    // The family of the regular face, asked again with a bold weight; a different family or a
+    // weight below semi-bold means the family has no bold face.
+    int count = 0;
+    FcPattern* query = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(regular.path.c_str()), regular.face_index,
+                                       nullptr, &count);
+    if (!query) return std::nullopt;
+    FcChar8* family = nullptr;
+    std::string family_name;
+    if (FcPatternGetString(query, FC_FAMILY, 0, &family) == FcResultMatch)
+        family_name = reinterpret_cast<const char*>(family);
+    FcPatternDestroy(query);
+    if (family_name.empty()) return std::nullopt;
+    // Escape the characters fontconfig's name syntax treats specially.
+    std::string pattern;
+    for (char ch : family_name) {
+        if (ch == '-' || ch == ':' || ch == ',' || ch == '\\') pattern.push_back('\\');
+        pattern.push_back(ch);
+    }
+    auto m = fc_match(pattern.c_str(), FC_WEIGHT_BOLD);
+    if (!m || m->family != family_name || m->weight < FC_WEIGHT_DEMIBOLD || m->face == regular ||
+        !readable(m->face.path))
+        return std::nullopt;
+    return m->face;
 #endif
 }
 

@@ -1,4 +1,5 @@
 #include "canvas/painter.h"
+#include "canvas/recording_painter.h"
 #include "canvas/shape_painter.h"
 
 #include <gtest/gtest.h>
@@ -10,47 +11,7 @@ using namespace tolvane;
 
 namespace {
 
-// Records every call as a primitive with its numbers, so tests can check what was painted.
-struct Prim {
-    enum Kind { FillRect, StrokeRect, Line, Polyline, FillPolygon, StrokePolygon, FillCircle, StrokeCircle,
-                FillEllipse, StrokeEllipse, Text } kind;
-    std::vector<Point> points;  // rect: min, max; circle/ellipse: center, radii
-    uint32_t color = 0;
-    float a = 0;  // rounding / radius
-    float width = 0;
-};
-
-class RecordingPainter final : public Painter {
-public:
-    std::vector<Prim> prims;
-
-    void fill_rect(Rect r, uint32_t c, float rounding) override { prims.push_back({Prim::FillRect, {r.min, r.max}, c, rounding, 0}); }
-    void stroke_rect(Rect r, uint32_t c, float rounding, float w) override {
-        prims.push_back({Prim::StrokeRect, {r.min, r.max}, c, rounding, w});
-    }
-    void line(Point a, Point b, uint32_t c, float w) override { prims.push_back({Prim::Line, {a, b}, c, 0, w}); }
-    void polyline(std::span<const Point> p, uint32_t c, float w) override {
-        prims.push_back({Prim::Polyline, {p.begin(), p.end()}, c, 0, w});
-    }
-    void fill_polygon(std::span<const Point> p, uint32_t c) override {
-        prims.push_back({Prim::FillPolygon, {p.begin(), p.end()}, c, 0, 0});
-    }
-    void stroke_polygon(std::span<const Point> p, uint32_t c, float w) override {
-        prims.push_back({Prim::StrokePolygon, {p.begin(), p.end()}, c, 0, w});
-    }
-    void fill_circle(Point ctr, float r, uint32_t c) override { prims.push_back({Prim::FillCircle, {ctr}, c, r, 0}); }
-    void stroke_circle(Point ctr, float r, uint32_t c, float w) override {
-        prims.push_back({Prim::StrokeCircle, {ctr}, c, r, w});
-    }
-    void fill_ellipse(Point ctr, Point radii, uint32_t c) override {
-        prims.push_back({Prim::FillEllipse, {ctr, radii}, c, 0, 0});
-    }
-    void stroke_ellipse(Point ctr, Point radii, uint32_t c, float w) override {
-        prims.push_back({Prim::StrokeEllipse, {ctr, radii}, c, 0, w});
-    }
-    void text(Point tl, float size, uint32_t c, std::string_view) override { prims.push_back({Prim::Text, {tl}, c, size, 0}); }
-    Point text_size(float size, std::string_view t) override { return {size * 0.5f * t.size(), size}; }
-};
+using Prim = PaintedPrimitive;
 
 constexpr uint32_t kFill = 0xFF112233u;
 constexpr uint32_t kStrokeColor = 0xFF445566u;
@@ -65,7 +26,7 @@ std::vector<Prim> paint(ShapeKind kind, Rect r, float zoom, uint32_t fill = kFil
 bool same(const std::vector<Prim>& a, const std::vector<Prim>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].kind != b[i].kind || a[i].points != b[i].points || a[i].color != b[i].color || a[i].a != b[i].a ||
+        if (a[i].kind != b[i].kind || a[i].points != b[i].points || a[i].color != b[i].color || a[i].value != b[i].value ||
             a[i].width != b[i].width)
             return false;
     }
@@ -100,9 +61,9 @@ TEST(ShapePainter, RoundedRectRounding) {
         const auto prims = paint(ShapeKind::RoundedRect, k120x80, c.zoom);
         ASSERT_EQ(prims.size(), 2u);
         EXPECT_EQ(prims[0].kind, Prim::FillRect);
-        EXPECT_FLOAT_EQ(prims[0].a, c.rounding);
+        EXPECT_FLOAT_EQ(prims[0].value, c.rounding);
         EXPECT_EQ(prims[1].kind, Prim::StrokeRect);
-        EXPECT_FLOAT_EQ(prims[1].a, c.rounding);
+        EXPECT_FLOAT_EQ(prims[1].value, c.rounding);
         EXPECT_EQ(prims[1].width, 2.0f);
         EXPECT_EQ(prims[1].color, kStrokeColor);
     }
@@ -154,7 +115,7 @@ TEST(ShapePainter, ComponentBoxTabsStickOutLeft) {
     EXPECT_FLOAT_EQ(p[2].points[0].y, 30);
     EXPECT_FLOAT_EQ(p[2].points[1].y, 37);
     EXPECT_FLOAT_EQ(p[4].points[0].y, 42);
-    EXPECT_FLOAT_EQ(p[5].a, 1.0f);
+    EXPECT_FLOAT_EQ(p[5].value, 1.0f);
 }
 
 TEST(ShapePainter, ServerLeds) {
@@ -163,7 +124,7 @@ TEST(ShapePainter, ServerLeds) {
     EXPECT_EQ(p[3].kind, Prim::FillCircle);
     EXPECT_EQ(p[3].color, 0xFF5EC522u);  // green, whatever the colours
     EXPECT_EQ(p[3].points[0], (Point{20, 27}));
-    EXPECT_FLOAT_EQ(p[3].a, 3.0f);
+    EXPECT_FLOAT_EQ(p[3].value, 3.0f);
     EXPECT_EQ(p[4].kind, Prim::FillCircle);
     EXPECT_EQ(p[4].color, kStrokeColor);
     EXPECT_EQ(p[4].points[0], (Point{30, 27}));
@@ -174,7 +135,7 @@ TEST(ShapePainter, TextOnlyPaintsOnlyAnOpaqueFill) {
     const auto p = paint(ShapeKind::TextOnly, k120x80, 1.0f, kFill);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0].kind, Prim::FillRect);
-    EXPECT_FLOAT_EQ(p[0].a, 2.0f);
+    EXPECT_FLOAT_EQ(p[0].value, 2.0f);
 }
 
 TEST(ShapePainter, DocumentLineIsThinnerAndInset) {

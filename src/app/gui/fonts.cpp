@@ -1,9 +1,16 @@
 #include "app/gui/fonts.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <memory>
 
 #include "app/gui/fonts_charset.h"
+#include "app/gui/ui.h"
+#include "platform/files.h"
 
 namespace tolvane::fonts {
 
@@ -15,10 +22,147 @@ const char32_t generated_ui_characters[] = {
 #endif
     0};
 
-std::map<const ImFontAtlas*, RegisteredFonts>& registrations() {
-    static std::map<const ImFontAtlas*, RegisteredFonts> r;
+struct BuiltFont {
+    ImFont* font;
+    float size;
+    bool bold;
+};
+
+struct Registration {
+    RegisteredFonts fonts;
+    float base_size = 18.0f;
+    std::vector<BuiltFont> built;
+};
+
+std::map<const ImFontAtlas*, Registration>& registrations() {
+    static std::map<const ImFontAtlas*, Registration> r;
     return r;
 }
+
+// Font files stay in memory for the program's life (the atlas points into them), read once each.
+const std::string* font_bytes(const FontFace& face) {
+    static std::map<std::filesystem::path, std::unique_ptr<std::string>> cache;
+    auto it = cache.find(face.path);
+    if (it != cache.end()) return it->second.get();
+    auto bytes = read_file_bytes(face.path);
+    if (!bytes || bytes->empty()) return nullptr;
+    return cache.emplace(face.path, std::make_unique<std::string>(std::move(*bytes))).first->second.get();
+}
+
+struct FreeType {
+    FT_Library lib = nullptr;
+    FreeType() {
+        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    }
+    ~FreeType() {
+        if (lib) FT_Done_FreeType(lib);
+    }
+};
+
+struct Face {
+    FT_Face face = nullptr;
+    Face(FT_Library lib, const std::string& bytes, int index) {
+        if (!lib || FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                       static_cast<FT_Long>(bytes.size()), index, &face) != 0)
+            face = nullptr;
+    }
+    ~Face() {
+        if (face) FT_Done_Face(face);
+    }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    bool has(char32_t c) const { return face && FT_Get_Char_Index(face, c) != 0; }
+};
+
+// A glyph rasterised for one font size: coverage pixels and placement relative to the line top.
+struct Bitmap {
+    int w = 0, h = 0;
+    std::vector<unsigned char> alpha;
+    float advance = 0, x = 0, y = 0;
+};
+
+// Line metrics as ImGui lays the text face out: its "size" is ascent minus descent.
+struct LineMetrics {
+    float em = 0;        // pixels per em
+    float baseline = 0;  // from the line top
+};
+
+LineMetrics metrics_for(const Face* text_face, float size) {
+    if (text_face && text_face->face && text_face->face->ascender - text_face->face->descender > 0) {
+        const float scale = size / static_cast<float>(text_face->face->ascender - text_face->face->descender);
+        return {scale * static_cast<float>(text_face->face->units_per_EM),
+                scale * static_cast<float>(text_face->face->ascender)};
+    }
+    return {size * 0.85f, size * 0.8f};
+}
+
+std::optional<Bitmap> rasterise_outline(FT_Face face, char32_t c, const LineMetrics& m) {
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(m.em * 1.1f))) != 0) return std::nullopt;
+    if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return std::nullopt;
+    const FT_GlyphSlot g = face->glyph;
+    if (g->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return std::nullopt;
+    Bitmap b;
+    b.w = static_cast<int>(g->bitmap.width);
+    b.h = static_cast<int>(g->bitmap.rows);
+    b.alpha.resize(static_cast<size_t>(b.w) * b.h);
+    for (int y = 0; y < b.h; ++y)
+        for (int x = 0; x < b.w; ++x) b.alpha[y * b.w + x] = g->bitmap.buffer[y * g->bitmap.pitch + x];
+    b.advance = static_cast<float>(g->advance.x) / 64.0f;
+    b.x = static_cast<float>(g->bitmap_left);
+    b.y = std::round(m.baseline - static_cast<float>(g->bitmap_top));
+    return b;
+}
+
+// Colour emoji come as large BGRA bitmaps (premultiplied); they are scaled to the text's em and
+// turned into a coverage mask that keeps some inner detail: dark parts opaque, light parts faint.
+std::optional<Bitmap> rasterise_colour(FT_Face face, char32_t c, const LineMetrics& m) {
+    if (face->num_fixed_sizes > 0) {
+        if (FT_Select_Size(face, 0) != 0) return std::nullopt;
+    } else if (FT_Set_Pixel_Sizes(face, 0, 64) != 0) {
+        return std::nullopt;
+    }
+    if (FT_Load_Char(face, c, FT_LOAD_COLOR | FT_LOAD_RENDER) != 0) return std::nullopt;
+    const FT_GlyphSlot g = face->glyph;
+    if (g->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || g->bitmap.width == 0) return std::nullopt;
+    const float strike = face->size ? static_cast<float>(face->size->metrics.y_ppem) : 64.0f;
+    const float s = m.em * 1.15f / std::max(strike, 1.0f);
+    const int sw = static_cast<int>(g->bitmap.width), sh = static_cast<int>(g->bitmap.rows);
+    Bitmap b;
+    b.w = std::max(1, static_cast<int>(std::lround(sw * s)));
+    b.h = std::max(1, static_cast<int>(std::lround(sh * s)));
+    b.alpha.assign(static_cast<size_t>(b.w) * b.h, 0);
+    for (int y = 0; y < b.h; ++y) {
+        for (int x = 0; x < b.w; ++x) {
+            // Box filter over the source pixels this target pixel covers.
+            const int x0 = x * sw / b.w, x1 = std::max(x0 + 1, (x + 1) * sw / b.w);
+            const int y0 = y * sh / b.h, y1 = std::max(y0 + 1, (y + 1) * sh / b.h);
+            double sum = 0;
+            int n = 0;
+            for (int yy = y0; yy < y1 && yy < sh; ++yy) {
+                const unsigned char* row = g->bitmap.buffer + yy * g->bitmap.pitch;
+                for (int xx = x0; xx < x1 && xx < sw; ++xx) {
+                    const unsigned char* px = row + xx * 4;  // B, G, R, A premultiplied
+                    const double a = px[3] / 255.0;
+                    const double lum = a > 0 ? (0.114 * px[0] + 0.587 * px[1] + 0.299 * px[2]) / 255.0 / a : 0;
+                    sum += a * (1.0 - 0.6 * std::clamp(lum, 0.0, 1.0));
+                    ++n;
+                }
+            }
+            b.alpha[y * b.w + x] = static_cast<unsigned char>(std::lround(255.0 * sum / std::max(n, 1)));
+        }
+    }
+    b.advance = std::round(static_cast<float>(g->advance.x) / 64.0f * s);
+    if (b.advance < b.w) b.advance = static_cast<float>(b.w + 1);
+    b.x = std::round(static_cast<float>(g->bitmap_left) * s);
+    // Centre on the text's em box.
+    b.y = std::round(m.baseline - m.em * 0.88f - (b.h - m.em) * 0.5f);
+    return b;
+}
+
+struct PendingGlyph {
+    int rect_index;
+    Bitmap bitmap;
+};
 
 }  // namespace
 
@@ -43,24 +187,143 @@ const std::vector<ImWchar>& ui_glyph_ranges() {
 }
 
 std::vector<FontCandidate> editor_font_candidates() {
-    // TODO(uiinfra): bold faces and the platform's candidates.
     std::vector<FontCandidate> list = {
         {{"C:\\Windows\\Fonts\\YuGothM.ttc", 0}, FontFace{"C:\\Windows\\Fonts\\YuGothB.ttc", 0}},
         {{"C:\\Windows\\Fonts\\meiryo.ttc", 0}, FontFace{"C:\\Windows\\Fonts\\meiryob.ttc", 0}},
         {{"C:\\Windows\\Fonts\\msgothic.ttc", 0}, std::nullopt},
+        {{path_from_utf8("/System/Library/Fonts/ヒラギノ角ゴシック W4.ttc"), 0},
+         FontFace{path_from_utf8("/System/Library/Fonts/ヒラギノ角ゴシック W6.ttc"), 0}},
+        {{"/System/Library/Fonts/Hiragino Sans GB.ttc", 0}, std::nullopt},
     };
-    for (auto& c : platform_japanese_fonts()) list.push_back(c);
+    for (auto& c : platform_japanese_fonts()) {
+        bool seen = false;
+        for (const auto& known : list) seen = seen || known.regular == c.regular;
+        if (!seen) list.push_back(c);
+    }
     return list;
 }
 
-RegisteredFonts register_font_candidates(ImFontAtlas& atlas, const std::vector<FontCandidate>&,
-                                         const FontOptions&) {
-    // Not done yet: registers the toolkit's default font only.
+RegisteredFonts register_font_candidates(ImFontAtlas& atlas, const std::vector<FontCandidate>& candidates,
+                                         const FontOptions& options) {
     atlas.Clear();
-    RegisteredFonts r;
-    r.regular = r.bold = atlas.AddFontDefault();
+    Registration reg;
+    reg.base_size = options.base_size;
+    RegisteredFonts& r = reg.fonts;
+
+    const std::string* regular_bytes = nullptr;
+    const std::string* bold_bytes = nullptr;
+    for (const auto& c : candidates) {
+        regular_bytes = font_bytes(c.regular);
+        if (!regular_bytes) continue;  // unreadable: try the next one, silently
+        r.japanese = true;
+        r.regular_face = c.regular;
+        if (c.bold && (bold_bytes = font_bytes(*c.bold))) r.bold_face = c.bold;
+        break;
+    }
+
+    FreeType ft;
+    std::unique_ptr<Face> text_face, bold_face;
+    if (regular_bytes) text_face = std::make_unique<Face>(ft.lib, *regular_bytes, r.regular_face.face_index);
+    if (bold_bytes) bold_face = std::make_unique<Face>(ft.lib, *bold_bytes, r.bold_face->face_index);
+    if (text_face && !text_face->face) {
+        // The file is there but FreeType cannot read it: stb_truetype would not either.
+        text_face.reset();
+        regular_bytes = nullptr;
+        r.japanese = false;
+        r.bold_face.reset();
+    }
+    if (bold_face && !bold_face->face) {
+        bold_face.reset();
+        bold_bytes = nullptr;
+        r.bold_face.reset();
+    }
+
+    auto add_text_font = [&](const std::string* bytes, int face_index, float size, bool bold) -> ImFont* {
+        ImFontConfig cfg;
+        cfg.FontDataOwnedByAtlas = false;  // the bytes live in font_bytes' cache
+        cfg.FontNo = face_index;
+        cfg.OversampleH = 1;  // CJK glyph sets are large; horizontal oversampling costs more than it gives
+        cfg.OversampleV = 1;
+        cfg.PixelSnapH = true;
+        std::snprintf(cfg.Name, sizeof cfg.Name, "jp_font%s, %.0fpx", bold ? " bold" : "", size);
+        return atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size,
+                                          &cfg, ui_glyph_ranges().data());
+    };
+
+    std::vector<float> regular_sizes{options.base_size};
+    for (float s : options.regular_sizes)
+        if (s != options.base_size) regular_sizes.push_back(s);
+    for (float size : regular_sizes) {
+        ImFont* f = nullptr;
+        if (regular_bytes) {
+            f = add_text_font(regular_bytes, r.regular_face.face_index, size, false);
+        } else {
+            ImFontConfig cfg;
+            cfg.SizePixels = std::round(size * 13.0f / 18.0f);  // the default font is drawn for 13 px
+            f = atlas.AddFontDefault(&cfg);
+        }
+        reg.built.push_back({f, size, false});
+    }
+    if (bold_bytes) {
+        for (float size : options.bold_sizes) reg.built.push_back({add_text_font(bold_bytes, r.bold_face->face_index, size, true), size, true});
+    }
+    r.regular = reg.built.front().font;
+    r.bold = r.regular;
+    for (const auto& b : reg.built)
+        if (b.bold && b.size == options.base_size) r.bold = b.font;
+    if (r.bold == r.regular)
+        for (const auto& b : reg.built)
+            if (b.bold) {
+                r.bold = b.font;
+                break;
+            }
+
+    // Symbols and emoji no text face has go in as custom glyphs, rasterised here.
+    std::vector<std::unique_ptr<Face>> symbol_faces;
+    for (const auto& f : platform_symbol_fonts())
+        if (const std::string* bytes = font_bytes(f)) {
+            auto face = std::make_unique<Face>(ft.lib, *bytes, f.face_index);
+            if (face->face) symbol_faces.push_back(std::move(face));
+        }
+    std::vector<PendingGlyph> pending;
+    for (const auto& built : reg.built) {
+        const Face* own = built.bold && bold_face ? bold_face.get() : text_face.get();
+        const LineMetrics m = metrics_for(own, built.size);
+        for (char32_t c : ui_characters()) {
+            if (c <= 0xFFFF && own && own->has(c)) continue;
+            if (c <= 0xFFFF && !own && c < 0x100) continue;  // the default font covers Latin-1
+            if ((c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D) continue;  // dropped by ui::label
+            const char32_t id = ui::mapped_code_point(c);
+            if (id == 0xFFFD) continue;
+            std::optional<Bitmap> bitmap;
+            for (const auto& sf : symbol_faces) {
+                if (!sf->has(c)) continue;
+                bitmap = FT_HAS_COLOR(sf->face) ? rasterise_colour(sf->face, c, m) : rasterise_outline(sf->face, c, m);
+                if (bitmap) break;
+            }
+            if (!bitmap) continue;
+            if (bitmap->w == 0 || bitmap->h == 0) {
+                bitmap->w = bitmap->h = 1;
+                bitmap->alpha.assign(1, 0);
+            }
+            const int index = atlas.AddCustomRectFontGlyph(built.font, static_cast<ImWchar>(id), bitmap->w, bitmap->h,
+                                                           bitmap->advance, ImVec2(bitmap->x, bitmap->y));
+            pending.push_back({index, std::move(*bitmap)});
+        }
+    }
+
     atlas.Build();
-    registrations()[&atlas] = r;
+    unsigned char* pixels = nullptr;
+    int tex_w = 0, tex_h = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &tex_w, &tex_h);
+    for (const auto& p : pending) {
+        const ImFontAtlasCustomRect* rect = atlas.GetCustomRectByIndex(p.rect_index);
+        if (!rect || !rect->IsPacked()) continue;
+        for (int y = 0; y < p.bitmap.h; ++y)
+            std::copy_n(p.bitmap.alpha.data() + y * p.bitmap.w, p.bitmap.w,
+                        pixels + (rect->Y + y) * tex_w + rect->X);
+    }
+    registrations()[&atlas] = reg;
     return r;
 }
 
@@ -71,14 +334,50 @@ RegisteredFonts register_editor_fonts(const FontOptions& options) {
 const RegisteredFonts* registered_fonts(const ImFontAtlas* atlas) {
     if (!atlas && ImGui::GetCurrentContext()) atlas = ImGui::GetIO().Fonts;
     auto it = registrations().find(atlas);
-    return it == registrations().end() ? nullptr : &it->second;
+    return it == registrations().end() ? nullptr : &it->second.fonts;
 }
 
 }  // namespace tolvane::fonts
 
 namespace tolvane::ui {
 
-void push_font(float, bool) { ImGui::PushFont(ImGui::GetFont()); }
+float font_pixels(float points) {
+    float base = 18.0f;
+    if (ImGui::GetCurrentContext()) {
+        auto& regs = fonts::registrations();
+        auto it = regs.find(ImGui::GetIO().Fonts);
+        if (it != regs.end()) base = it->second.base_size;
+    }
+    return points * base / fonts::body_points;
+}
+
+void push_font(float points, bool bold) {
+    const float size = font_pixels(points);
+    ImFont* chosen = ImGui::GetFont();
+    if (ImGui::GetCurrentContext()) {
+        auto& regs = fonts::registrations();
+        auto it = regs.find(ImGui::GetIO().Fonts);
+        if (it != regs.end()) {
+            // Prefer the smallest built size at least as large (scaling down keeps it sharp).
+            const auto& built = it->second.built;
+            const bool have_bold = std::any_of(built.begin(), built.end(), [](auto& b) { return b.bold; });
+            const fonts::BuiltFont* best = nullptr;
+            for (const auto& b : built) {
+                if (b.bold != (bold && have_bold)) continue;
+                const bool fits = b.size >= size, best_fits = best && best->size >= size;
+                if (!best || (fits && (!best_fits || b.size < best->size)) || (!fits && !best_fits && b.size > best->size))
+                    best = &b;
+            }
+            if (best) chosen = best->font;
+        }
+    }
+    // PushFont takes the font's size times its Scale at the moment of the push.
+    const float old_scale = chosen->Scale;
+    chosen->Scale = size / chosen->FontSize;
+    ImGui::PushFont(chosen);
+    chosen->Scale = old_scale;
+}
+
 void pop_font() { ImGui::PopFont(); }
 
 }  // namespace tolvane::ui

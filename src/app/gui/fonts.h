@@ -12,10 +12,15 @@
 
 namespace tolvane::fonts {
 
+// Text sizes are given in points, ordinary text being 12.5 points; the atlas draws ordinary text
+// at base_size pixels of line height (ImGui sizes a font by its ascent minus descent), so a
+// point is base_size / 12.5 pixels.
+inline constexpr float body_points = 12.5f;
+
 struct FontOptions {
-    float base_size = 15.0f;              // size of ordinary text
-    std::vector<float> bold_sizes{15.0f, 20.0f};  // bold faces built; other sizes are scaled
-    std::vector<float> regular_sizes{};   // extra regular sizes besides base_size
+    float base_size = 18.0f;
+    std::vector<float> bold_sizes{18.0f, 26.0f};  // pixel sizes of the bold faces built
+    std::vector<float> regular_sizes{};           // extra regular pixel sizes besides base_size
 };
 
 // What a registration ended up with.
@@ -55,8 +60,11 @@ const std::vector<char32_t>& ui_characters();
 
 namespace tolvane::ui {
 
-// Pushes the regular or bold face at a size (the nearest built size, scaled). Pair with pop_font.
-void push_font(float size, bool bold = false);
+// Pixels for a size in points (see body_points) with the current context's fonts.
+float font_pixels(float points);
+// Pushes the regular or bold face at a size in points (the nearest built face, scaled).
+// Pair with pop_font.
+void push_font(float points, bool bold = false);
 void pop_font();
 
 }  // namespace tolvane::ui

@@ -1,8 +1,40 @@
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/editor_app.h"
+#include "app/gui/layout.h"
 #include "app/gui/panel_bodies.h"
+#include "app/gui/panel_rows.h"
+#include "app/gui/ui.h"
 
 namespace tolvane {
+namespace {
 
-// Not built yet: draws nothing.
-void show_status_bar(EditorApp&, uint32_t) {}
+constexpr float kZoomSliderWidth = 160.0f;
+
+// Right-aligned, added right to left: the zoom slider, then the page information.
+void show_status_details(const DiagramDocument& doc, float& zoom, Point cursor, uint32_t text_color) {
+    ui::RightToLeftRow row;
+    row.next(kZoomSliderWidth);
+    // A zoom beyond the slider's range is shown clamped and kept until the slider moves.
+    int percent = std::clamp(zoom_percent(zoom), 25, 300);
+    ImGui::SetNextItemWidth(kZoomSliderWidth);
+    if (ui::slider_int("##zoom_slider", &percent, 25, 300, "%d%%", ImGuiSliderFlags_AlwaysClamp))
+        zoom = float(percent) / 100.0f;
+    const std::string details = status_details_text(doc, cursor.x, cursor.y);
+    row.next(panel::styled_text_size(details, 11.5f, false));
+    ui::text_styled(details, 11.5f, false, text_color);
+    row.end();
+}
+
+}  // namespace
+
+void show_status_bar(EditorApp& app, uint32_t text_color) {
+    ui::text_styled(app.status, 12.0f, false, text_color);
+    ImGui::SameLine();
+    show_status_details(app.document, app.canvas.zoom, app.canvas.cursor, text_color);
+}
 
 }  // namespace tolvane

@@ -1,8 +1,75 @@
+#include <string>
+
+#include "app/editor_app.h"
+#include "app/gui/layout.h"
 #include "app/gui/panel_bodies.h"
+#include "app/gui/panel_rows.h"
+#include "app/gui/panel_rows.h"
+#include "app/gui/ui.h"
+#include "app/theme_palette.h"
 
 namespace tolvane {
+namespace {
 
-// Not built yet: draws nothing.
-void show_toolbar(EditorApp&, uint32_t) {}
+constexpr float kThemeComboWidth = 230.0f;
+
+// Right end of the toolbar, added right to left: theme chooser, then the document state.
+void show_toolbar_right_group(AppConfig& config, const DiagramDocument& doc, bool dirty, uint32_t text_color) {
+    const std::string face = "🎨 " + std::string(theme_label(config.theme));
+    const std::string state =
+        doc.title + "  [" + (dirty ? "● 未保存の変更あり" : "✓ 保存済み") + "]";
+
+    ui::RightToLeftRow row;
+    row.next(kThemeComboWidth);
+    ImGui::SetNextItemWidth(kThemeComboWidth);
+    if (ui::begin_combo("##quick_theme_combo", face)) {
+        show_theme_list(config);
+        ui::end_combo();
+    }
+    row.next(panel::styled_text_size(state, 13.0f, false));
+    ui::text_styled(state, 13.0f, false, text_color);
+    row.end();
+}
+
+}  // namespace
+
+void show_toolbar(EditorApp& app, uint32_t text_color) {
+    ui::text_styled("🔷 Tolvane", 16.0f, true, text_color);
+    panel::vertical_separator();
+
+    struct Command {
+        const char* label;
+        const char* tooltip;
+    };
+    static constexpr Command kCommands[] = {
+        {"📄 新規", "新規作成 (Ctrl+N)"},
+        {"📂 開く", "Visioファイルを開く (Ctrl+O)"},
+        {"💾 保存", "保存 (Ctrl+S)"},
+        {"↩ 戻す", "元に戻す (Ctrl+Z)"},
+        {"↪ やり直し", "やり直し (Ctrl+Y)"},
+        {"🪄 かんたん作図ウィザード", "初心者でも3ステップで作図できるウィザードを開きます"},
+    };
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0) ImGui::SameLine();
+        const bool clicked = ui::button(kCommands[i].label);
+        ui::item_tooltip(kCommands[i].tooltip);
+        if (!clicked) continue;
+        switch (i) {
+            case 0: app.request_action(PendingAction::new_blank()); break;
+            case 1: app.request_action(PendingAction::open_dialog()); break;
+            case 2:
+                if (Status s = app.save(); !s) app.status = s.error();
+                break;
+            case 3: app.undo(); break;
+            case 4: app.redo(); break;
+            case 5:
+                app.wizard_hidden = false;
+                app.wizard_mode = WizardWindowMode::Wizard;
+                break;
+        }
+    }
+    ImGui::SameLine();
+    show_toolbar_right_group(app.config, app.document, app.dirty, text_color);
+}
 
 }  // namespace tolvane

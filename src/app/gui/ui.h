@@ -62,8 +62,9 @@ void text_colored(const ImVec4& color, std::string_view text);
 void text_colored(ImU32 color, std::string_view text);
 void text_disabled(std::string_view text);
 void text_wrapped(std::string_view text);
-// Text in another size and weight (see fonts.h), optionally coloured (0: the style's text colour).
-void text_styled(std::string_view text, float size, bool bold, ImU32 color = 0);
+// Text in another size (points, ordinary text being 12.5; see fonts.h) and weight, optionally
+// coloured (0: the style's text colour).
+void text_styled(std::string_view text, float points, bool bold, ImU32 color = 0);
 bool input_text(std::string_view label, std::string* value, ImGuiInputTextFlags flags = 0);
 bool input_text_with_hint(std::string_view label, std::string_view hint, std::string* value,
                           ImGuiInputTextFlags flags = 0);

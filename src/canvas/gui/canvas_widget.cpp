@@ -1,18 +1,599 @@
 #include "canvas/gui/canvas_widget.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "canvas/canvas_rules.h"
 
 namespace tolvane {
 
-// NOT DONE YET: reserves the region and paints the background only.
-CanvasOutput show_canvas(const ImRect& region, DiagramPage& /*page*/, CanvasState& /*state*/,
-                         std::vector<uint64_t>& /*selection*/, std::optional<uint64_t>& /*selected_connector*/,
-                         const CanvasSettings& settings) {
-    ImGui::SetCursorScreenPos(region.Min);
-    const ImVec2 size{std::max(region.GetWidth(), 1.0f), std::max(region.GetHeight(), 1.0f)};
-    ImGui::InvisibleButton("canvas", size);
-    ImGui::GetWindowDrawList()->AddRectFilled(region.Min, region.Max, settings.palette->slot[5]);
-    return {};
+namespace {
+
+constexpr EditorTool kSelectTool = 26;
+constexpr EditorTool kPanTool = 27;
+constexpr EditorTool kConnectTool = 28;
+
+constexpr uint32_t kWhite = IM_COL32(255, 255, 255, 255);
+constexpr uint32_t kShapeShadow = IM_COL32(0, 0, 0, 34);
+
+constexpr PortSide kMarkerSides[] = {PortSide::Top, PortSide::Right, PortSide::Bottom, PortSide::Left};
+constexpr ResizeHandle kHandles[] = {ResizeHandle::TopLeft,    ResizeHandle::Top,    ResizeHandle::TopRight,
+                                     ResizeHandle::Right,      ResizeHandle::BottomRight, ResizeHandle::Bottom,
+                                     ResizeHandle::BottomLeft, ResizeHandle::Left};
+
+float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+Point pt(ImVec2 v) { return {v.x, v.y}; }
+
+struct View {
+    Point origin;
+    Point pan;
+    float zoom;
+
+    Point to_screen(Point d) const { return {origin.x + pan.x + d.x * zoom, origin.y + pan.y + d.y * zoom}; }
+    Point to_doc(Point s) const { return {(s.x - origin.x - pan.x) / zoom, (s.y - origin.y - pan.y) / zoom}; }
+    Rect shape_rect(const DiagramShape& s) const {
+        return {to_screen({s.x, s.y}), to_screen({s.x + s.width, s.y + s.height})};
+    }
+};
+
+Rect grown(Rect r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
+
+bool overlaps(Rect a, Rect b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
+Point handle_center(Rect g, ResizeHandle h) {
+    const float cx = (g.min.x + g.max.x) / 2, cy = (g.min.y + g.max.y) / 2;
+    switch (h) {
+    case ResizeHandle::TopLeft: return g.min;
+    case ResizeHandle::Top: return {cx, g.min.y};
+    case ResizeHandle::TopRight: return {g.max.x, g.min.y};
+    case ResizeHandle::Right: return {g.max.x, cy};
+    case ResizeHandle::BottomRight: return g.max;
+    case ResizeHandle::Bottom: return {cx, g.max.y};
+    case ResizeHandle::BottomLeft: return {g.min.x, g.max.y};
+    case ResizeHandle::Left: break;
+    }
+    return {g.min.x, cy};
+}
+
+// Scales the alpha of a straight-alpha colour: the same as scaling all four channels of its
+// premultiplied form.
+uint32_t with_alpha_scaled(uint32_t color, float k) {
+    const auto a = static_cast<uint32_t>(std::lround(static_cast<float>(color >> IM_COL32_A_SHIFT) * k));
+    return (color & ~IM_COL32_A_MASK) | (std::min(a, 255u) << IM_COL32_A_SHIFT);
+}
+
+// Shapes by id for the frame: the first shape of the page with each id, found without
+// scanning the list once per connector.
+class ShapeIndex {
+public:
+    explicit ShapeIndex(const std::vector<DiagramShape>& shapes) : shapes_(shapes) {
+        entries_.clear();
+        entries_.reserve(shapes.size());
+        for (size_t i = 0; i < shapes.size(); ++i) entries_.push_back({shapes[i].id, i});
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const Entry& a, const Entry& b) { return a.id != b.id ? a.id < b.id : a.index < b.index; });
+    }
+
+    const DiagramShape* find(uint64_t id) const {
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                   [](const Entry& e, uint64_t v) { return e.id < v; });
+        if (it == entries_.end() || it->id != id) return nullptr;
+        return &shapes_[it->index];
+    }
+    DiagramShape* find_mut(std::vector<DiagramShape>& shapes, uint64_t id) const {
+        const DiagramShape* s = find(id);
+        return s ? &shapes[static_cast<size_t>(s - shapes_.data())] : nullptr;
+    }
+
+private:
+    struct Entry {
+        uint64_t id;
+        size_t index;
+    };
+    const std::vector<DiagramShape>& shapes_;
+    // Kept between frames only to reuse its memory.
+    static inline thread_local std::vector<Entry> entries_;
+};
+
+// Membership in the selection, sorted once per frame so large selections stay cheap.
+class SelectionSet {
+public:
+    explicit SelectionSet(const std::vector<uint64_t>& selection) : ids_(selection.begin(), selection.end()) {
+        std::sort(ids_.begin(), ids_.end());
+    }
+    bool contains(uint64_t id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
+
+private:
+    std::vector<uint64_t> ids_;
+};
+
+// The topmost connector within the pick tolerance; the same answer as hit_test_connector,
+// with the shapes found through the frame's index.
+std::optional<uint64_t> connector_at(const DiagramPage& page, const ShapeIndex& index, Point q) {
+    Route route;
+    for (auto it = page.connectors.rbegin(); it != page.connectors.rend(); ++it) {
+        const DiagramShape* from = index.find(it->from_shape_id);
+        const DiagramShape* to = index.find(it->to_shape_id);
+        if (!from || !to) continue;
+        route_connector(port_point(*from, it->from_port), it->from_port, port_point(*to, it->to_port), it->to_port,
+                        it->routing, kConnectorStub, route);
+        for (int i = 0; i + 1 < route.count; ++i)
+            if (distance_to_segment(q, route.points[i], route.points[i + 1]) <= kConnectorHitTolerance) return it->id;
+    }
+    return std::nullopt;
+}
+
+std::optional<HoveredPort> port_near(const DiagramPage& page, const View& view, Point p) {
+    for (auto it = page.shapes.rbegin(); it != page.shapes.rend(); ++it) {
+        const Rect s = grown(view.shape_rect(*it), 8.0f);
+        const bool inside = s.min.x <= p.x && p.x <= s.max.x && s.min.y <= p.y && p.y <= s.max.y;
+        const float radius = inside ? 16.0f : 10.0f;
+        for (PortSide side : kMarkerSides)
+            if (distance(view.to_screen(port_point(*it, side)), p) <= radius) return HoveredPort{it->id, side};
+    }
+    return std::nullopt;
+}
+
+struct Frame {
+    DiagramPage& page;
+    CanvasState& state;
+    std::vector<uint64_t>& selection;
+    std::optional<uint64_t>& selected_connector;
+    const CanvasSettings& settings;
+    const ThemePalette& palette;
+    Painter& painter;
+    ImRect r;
+    Rect clip;
+    View view;
+    CanvasOutput out;
+};
+
+void paint_page(Frame& f) {
+    const PageDimensions dim = page_dimensions(f.page.page_size);
+    const Point p0 = f.view.to_screen({0, 0});
+    const Point p1 = f.view.to_screen({dim.width, dim.height});
+    const float z = f.view.zoom;
+    f.painter.fill_rect({{p0.x + 6 * z, p0.y + 6 * z}, {p1.x + 6 * z, p1.y + 6 * z}}, f.palette.slot[7], 2);
+    f.painter.fill_rect({p0, p1}, f.palette.slot[6], 1);
+
+    if (f.settings.grid_visibility == Visibility::Visible) {
+        const float step = std::max(z * f.settings.grid_size, 8.0f);
+        // Lines outside the clip are counted (every fifth stays in place) but not painted.
+        int i = 0;
+        for (float x = p0.x; x <= p1.x; x += step, ++i) {
+            if (x < f.clip.min.x - 1 || x > f.clip.max.x + 1) continue;
+            f.painter.line({x, p0.y}, {x, p1.y}, f.palette.slot[i % 5 == 0 ? 9 : 8], 1.0f);
+        }
+        i = 0;
+        for (float y = p0.y; y <= p1.y; y += step, ++i) {
+            if (y < f.clip.min.y - 1 || y > f.clip.max.y + 1) continue;
+            f.painter.line({p0.x, y}, {p1.x, y}, f.palette.slot[i % 5 == 0 ? 9 : 8], 1.0f);
+        }
+    }
+    f.painter.stroke_rect({p0, p1}, f.palette.slot[3], 1, 1.5f);
+}
+
+void paint_connectors(Frame& f, const ShapeIndex& index) {
+    const float z = f.view.zoom;
+    Route route;
+    for (const DiagramConnector& c : f.page.connectors) {
+        const DiagramShape* from = index.find(c.from_shape_id);
+        const DiagramShape* to = index.find(c.to_shape_id);
+        if (!from || !to) continue;
+        const Point s = f.view.to_screen(port_point(*from, c.from_port));
+        const Point e = f.view.to_screen(port_point(*to, c.to_port));
+        const bool selected = f.selected_connector && *f.selected_connector == c.id;
+        const uint32_t color = selected ? f.palette.slot[12] : to_gui_color(c.stroke_color);
+        const float width = std::max(c.stroke_width * z, 1.5f) + (selected ? 1.5f : 0.0f);
+        route_connector(s, c.from_port, e, c.to_port, c.routing, kConnectorStub * z, route);
+        if (route.count < 2) continue;
+
+        Rect bounds{route.points[0], route.points[0]};
+        for (int i = 1; i < route.count; ++i) {
+            bounds.min = {std::min(bounds.min.x, route.points[i].x), std::min(bounds.min.y, route.points[i].y)};
+            bounds.max = {std::max(bounds.max.x, route.points[i].x), std::max(bounds.max.y, route.points[i].y)};
+        }
+        // Arrow heads reach at most 1.6 × 18 points beyond the route's bounds.
+        if (overlaps(grown(bounds, width + 30.0f), f.clip)) {
+            if (c.dash == DashStyle::Dashed)
+                paint_dashed_polyline(f.painter, route.span(), color, width);
+            else
+                f.painter.polyline(route.span(), color, width);
+            if (c.arrow != ArrowStyle::NoArrow) {
+                const int n = route.count;
+                paint_arrow_head(f.painter, route.points[n - 2], route.points[n - 1], c.arrow, color, z);
+                if (c.arrow == ArrowStyle::BothEnds)
+                    paint_arrow_head(f.painter, route.points[1], route.points[0], ArrowStyle::StandardEnd, color, z);
+            }
+        }
+
+        if (!c.label.empty()) {
+            const int n = route.count;
+            const Point a = n == 2 ? route.points[0] : route.points[n / 2 - 1];
+            const Point b = n == 2 ? route.points[1] : route.points[n / 2];
+            const Point m{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            const float size = std::clamp(12.0f * z, 9.0f, 22.0f);
+            // Labels far above or below the view cannot show; skip measuring them.
+            const float reach = size * 4 + 4 * z;
+            if (m.y + reach < f.clip.min.y || m.y - reach > f.clip.max.y) continue;
+            const Point ts = f.painter.text_size(size, c.label);
+            const Point half{(ts.x + 10 * z) / 2, (ts.y + 4 * z) / 2};
+            const Rect box{m - half, m + half};
+            if (!overlaps(box, f.clip)) continue;
+            f.painter.fill_rect(box, f.palette.slot[6], 4);
+            f.painter.stroke_rect(box, color, 4, 1.0f);
+            f.painter.text({m.x - ts.x / 2, m.y - ts.y / 2}, size, color, c.label);
+        }
+    }
+}
+
+void paint_shapes(Frame& f, const SelectionSet& selected) {
+    const float z = f.view.zoom;
+    // Decorations (tabs, cloud circles), stroke and shadow stay within this of the rectangle.
+    const float body_margin = 16.0f * z + 8.0f;
+    for (const DiagramShape& s : f.page.shapes) {
+        const Rect sr = f.view.shape_rect(s);
+        const bool is_selected = selected.contains(s.id);
+        const float stroke_width = std::max(s.stroke_width * z, 1.0f);
+        if (overlaps(grown(sr, body_margin + stroke_width), f.clip)) {
+            if (s.shadow == ShadowStyle::Dropped && s.kind != ShapeKind::TextOnly)
+                f.painter.fill_rect({{sr.min.x + 4 * z, sr.min.y + 4 * z}, {sr.max.x + 4 * z, sr.max.y + 4 * z}},
+                                    kShapeShadow, 5 * z);
+            paint_shape(f.painter, sr, s.kind, to_gui_color(s.fill_color), {stroke_width, to_gui_color(s.stroke_color)},
+                        z);
+        }
+        if (!s.text.empty()) {
+            const float size = std::clamp(s.font_size * z, 8.0f, 48.0f);
+            const Point c{(sr.min.x + sr.max.x) / 2, (sr.min.y + sr.max.y) / 2};
+            const float reach = size * 8;  // generous for multi-line texts
+            if (c.y + reach >= f.clip.min.y && c.y - reach <= f.clip.max.y) {
+                const Point ts = f.painter.text_size(size, s.text);
+                const Rect tr{{c.x - ts.x / 2, c.y - ts.y / 2}, {c.x + ts.x / 2, c.y + ts.y / 2}};
+                if (overlaps(tr, f.clip)) f.painter.text(tr.min, size, to_gui_color(s.text_color), s.text);
+            }
+        }
+        if (is_selected) {
+            const Rect g = grown(sr, 3.0f);
+            if (!overlaps(grown(g, 6.0f), f.clip)) continue;
+            f.painter.stroke_rect(g, f.palette.slot[12], 3, 1.5f);
+            for (ResizeHandle h : kHandles) {
+                const Point hc = handle_center(g, h);
+                const Rect hr{{hc.x - 3.5f, hc.y - 3.5f}, {hc.x + 3.5f, hc.y + 3.5f}};
+                f.painter.fill_rect(hr, kWhite, 1);
+                f.painter.stroke_rect(hr, f.palette.slot[12], 1, 1.5f);
+            }
+        }
+    }
+}
+
+void paint_port_markers(Frame& f) {
+    const bool all = f.settings.tool == kConnectTool || std::holds_alternative<DragConnecting>(f.state.drag);
+    if (!all && !f.state.hover_port) return;
+    for (const DiagramShape& s : f.page.shapes) {
+        for (PortSide side : kMarkerSides) {
+            const bool hovered = f.state.hover_port && f.state.hover_port->shape_id == s.id &&
+                                 f.state.hover_port->side == side;
+            if (!all && !hovered) continue;
+            const Point c = f.view.to_screen(port_point(s, side));
+            const float radius = hovered ? 6.0f : 4.0f;
+            if (c.x + radius + 2 < f.clip.min.x || c.x - radius - 2 > f.clip.max.x || c.y + radius + 2 < f.clip.min.y ||
+                c.y - radius - 2 > f.clip.max.y)
+                continue;
+            f.painter.fill_circle(c, radius, kWhite);
+            f.painter.stroke_circle(c, radius, f.palette.slot[12], 2.0f);
+        }
+    }
+}
+
+// What the toolkit reported for the canvas area in this frame.
+struct PointerInput {
+    std::optional<Point> p;           // pointer position (screen)
+    std::optional<Point> press;       // where the primary button went down, in a drag-start frame
+    bool click = false;
+    bool double_click = false;
+    bool drag_started = false;
+    bool dragging = false;
+    bool drag_stopped = false;
+    bool shift = false;
+    Point drag_delta;
+};
+
+void select_click(Frame& f, const ShapeIndex& index, Point q, bool shift) {
+    if (auto id = hit_test_shape(f.page.shapes, q)) {
+        f.selected_connector.reset();
+        if (shift) {
+            auto it = std::find(f.selection.begin(), f.selection.end(), *id);
+            if (it != f.selection.end())
+                f.selection.erase(it);
+            else
+                f.selection.push_back(*id);
+        } else {
+            f.selection.assign(1, *id);
+        }
+    } else if (auto cid = connector_at(f.page, index, q)) {
+        f.selection.clear();
+        f.selected_connector = *cid;
+    } else if (!shift) {
+        f.selection.clear();
+        f.selected_connector.reset();
+    }
+}
+
+// Returns false when a rule ends the frame's interaction.
+bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
+    const Point q = f.view.to_doc(p);
+    if (f.settings.tool == kPanTool) {
+        f.state.drag = DragPanning{};
+        return false;
+    }
+    if (auto port = port_near(f.page, f.view, p)) {
+        f.state.drag = DragConnecting{port->side, port->shape_id, q};
+        return false;
+    }
+    if (f.selection.size() == 1) {
+        if (const DiagramShape* s = index.find(f.selection.front())) {
+            const Rect g = grown(f.view.shape_rect(*s), 3.0f);
+            for (ResizeHandle h : kHandles) {
+                if (distance(handle_center(g, h), p) <= 9.0f) {
+                    f.state.drag = DragResizing{h, s->id, {s->x, s->y, s->x + s->width, s->y + s->height}, q};
+                    f.out.no_snapshot = false;
+                    return false;
+                }
+            }
+        }
+    }
+    if (auto id = hit_test_shape(f.page.shapes, q)) {
+        if (f.settings.tool == kConnectTool) {
+            f.state.drag = DragConnecting{PortSide::Bottom, *id, q};
+            return false;
+        }
+        if (std::find(f.selection.begin(), f.selection.end(), *id) == f.selection.end()) f.selection.assign(1, *id);
+        const SelectionSet selected(f.selection);
+        DragMovingShapes move{q, {}};
+        for (const DiagramShape& s : f.page.shapes)
+            if (selected.contains(s.id)) move.start_positions.push_back({s.id, s.x, s.y});
+        f.state.drag = std::move(move);
+        f.out.no_snapshot = false;
+        return true;
+    }
+    f.selection.clear();
+    f.selected_connector.reset();
+    f.state.drag = DragRubberBand{q, q};
+    return true;
+}
+
+void update_gesture(Frame& f, const ShapeIndex& index, Point p, Point drag_delta) {
+    const Point q = f.view.to_doc(p);
+    if (std::holds_alternative<DragPanning>(f.state.drag)) {
+        f.state.pan = f.state.pan + drag_delta;
+    } else if (auto* move = std::get_if<DragMovingShapes>(&f.state.drag)) {
+        const Point d = q - move->start;
+        bool found = false;
+        for (const ShapeStartPosition& start : move->start_positions) {
+            DiagramShape* s = index.find_mut(f.page.shapes, start.id);
+            if (!s) continue;
+            const Point v = snap_point({start.x + d.x, start.y + d.y}, f.settings.grid_size, f.settings.snap_mode);
+            s->x = std::max(v.x, 0.0f);
+            s->y = std::max(v.y, 0.0f);
+            found = true;
+        }
+        if (found) f.out.not_modified = false;
+    } else if (auto* resize = std::get_if<DragResizing>(&f.state.drag)) {
+        if (DiagramShape* s = index.find_mut(f.page.shapes, resize->shape_id)) {
+            const DocRect r = resized_rect(resize->start_rect, resize->handle, q - resize->start);
+            s->x = r.left;
+            s->y = r.top;
+            s->width = r.right - r.left;
+            s->height = r.bottom - r.top;
+            f.out.not_modified = false;
+        }
+    } else if (auto* connect = std::get_if<DragConnecting>(&f.state.drag)) {
+        connect->current = q;
+        if (const DiagramShape* from = index.find(connect->from_shape))
+            f.painter.line(f.view.to_screen(port_point(*from, connect->from_side)), p, f.palette.slot[12], 2.0f);
+    } else if (auto* band = std::get_if<DragRubberBand>(&f.state.drag)) {
+        band->current = q;
+        const Point lo{std::min(band->start.x, q.x), std::min(band->start.y, q.y)};
+        const Point hi{std::max(band->start.x, q.x), std::max(band->start.y, q.y)};
+        const Rect br{f.view.to_screen(lo), f.view.to_screen(hi)};
+        f.painter.fill_rect(br, with_alpha_scaled(f.palette.slot[12], 0.15f), 2);
+        f.painter.stroke_rect(br, f.palette.slot[12], 2, 1.0f);
+        f.selection = shapes_in_band(f.page.shapes, lo, hi);
+    }
+}
+
+void end_gesture(Frame& f) {
+    if (auto* connect = std::get_if<DragConnecting>(&f.state.drag)) {
+        std::optional<HoveredPort> target;
+        if (f.state.hover_port) {
+            if (f.state.hover_port->shape_id != connect->from_shape) target = f.state.hover_port;
+        } else if (auto id = hit_test_shape(f.page.shapes, connect->current)) {
+            if (*id != connect->from_shape) target = HoveredPort{*id, PortSide::Top};
+        }
+        if (target) {
+            const uint64_t id = next_connector_id(f.page);
+            f.page.connectors.push_back(
+                new_canvas_connector(id, connect->from_shape, connect->from_side, target->shape_id, target->side));
+            f.selected_connector = id;
+            f.out.not_modified = false;
+            f.out.no_snapshot = false;
+        }
+    }
+    f.state.drag = DragIdle{};
+}
+
+void run_pointer_rules(Frame& f, const ShapeIndex& index, const PointerInput& in) {
+    if (in.p) {
+        const Point q = f.view.to_doc(*in.p);
+        if (in.double_click) {
+            if (auto id = hit_test_shape(f.page.shapes, q)) {
+                f.out.edit_shape_text = *id;
+                return;
+            }
+            if (auto id = connector_at(f.page, index, q)) {
+                f.out.edit_connector_label = *id;
+                return;
+            }
+        }
+        if (in.click || in.double_click) {
+            if (is_place_tool(f.settings.tool)) {
+                f.out.place_kind = f.settings.tool;
+                f.out.place_at = snap_point(q, f.settings.grid_size, f.settings.snap_mode);
+                return;
+            }
+            select_click(f, index, q, in.shift);
+        }
+        if (in.drag_started) {
+            // The gesture is judged where the button went down, not where the toolkit noticed
+            // the drag, so a drag that starts on a shape's edge or a port keeps it.
+            if (!start_gesture(f, index, in.press.value_or(*in.p))) return;
+        }
+        if (in.dragging) update_gesture(f, index, *in.p, in.drag_delta);
+    }
+    if (in.drag_stopped) end_gesture(f);
+}
+
+void paint_rulers(Frame& f) {
+    const ImRect& r = f.r;
+    const Point o = f.view.origin;
+    const ThemePalette& pal = f.palette;
+    Painter& p = f.painter;
+    p.fill_rect({{o.x, r.Min.y}, {r.Max.x, o.y}}, pal.slot[10], 0);
+    p.fill_rect({{r.Min.x, o.y}, {o.x, r.Max.y}}, pal.slot[10], 0);
+    p.fill_rect({pt(r.Min), o}, pal.slot[2], 0);
+    char number[16];
+    for (int v = 0; v <= 2400; v += 100) {
+        const float x = f.view.to_screen({static_cast<float>(v), 0}).x;
+        if (x < o.x || x > r.Max.x) continue;
+        p.line({x, o.y - 7}, {x, o.y}, pal.slot[11], 1.0f);
+        std::snprintf(number, sizeof number, "%d", v);
+        p.text({x + 3, r.Min.y + 3}, 9.5f, pal.slot[11], number);
+    }
+    for (int v = 0; v <= 2000; v += 100) {
+        const float y = f.view.to_screen({0, static_cast<float>(v)}).y;
+        if (y < o.y || y > r.Max.y) continue;
+        p.line({o.x - 7, y}, {o.x, y}, pal.slot[11], 1.0f);
+        std::snprintf(number, sizeof number, "%d", v);
+        p.text({r.Min.x + 2, y + 2}, 9.0f, pal.slot[11], number);
+    }
+    const Point c = f.view.to_screen(f.state.cursor);
+    if (o.x <= c.x && c.x <= r.Max.x) p.line({c.x, r.Min.y}, {c.x, o.y}, pal.slot[12], 1.5f);
+    if (o.y <= c.y && c.y <= r.Max.y) p.line({r.Min.x, c.y}, {o.x, c.y}, pal.slot[12], 1.5f);
+    p.line(o, {r.Max.x, o.y}, pal.slot[3], 1.0f);
+    p.line(o, {o.x, r.Max.y}, pal.slot[3], 1.0f);
+}
+
+bool key_pressed(ImGuiKey key) {
+    const int index = ImGui::GetKeyIndex(key);
+    return index >= 0 && ImGui::IsKeyPressed(index, false);
+}
+
+bool key_down(ImGuiKey key) {
+    const int index = ImGui::GetKeyIndex(key);
+    return index >= 0 && ImGui::IsKeyDown(index);
+}
+
+}  // namespace
+
+CanvasOutput show_canvas(const ImRect& region, DiagramPage& page, CanvasState& state, std::vector<uint64_t>& selection,
+                         std::optional<uint64_t>& selected_connector, const CanvasSettings& settings) {
+    DrawListPainter painter(ImGui::GetWindowDrawList());
+    return show_canvas_with_painter(painter, region, page, state, selection, selected_connector, settings);
+}
+
+CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, DiagramPage& page, CanvasState& state,
+                                      std::vector<uint64_t>& selection, std::optional<uint64_t>& selected_connector,
+                                      const CanvasSettings& settings) {
+    ImGuiIO& io = ImGui::GetIO();
+    static const ThemePalette kNoPalette{};
+    const ThemePalette& palette = settings.palette ? *settings.palette : kNoPalette;
+
+    // 1. Area: one interactive item over the whole region.
+    const ImRect r = region;
+    ImGui::SetCursorScreenPos(r.Min);
+    const ImVec2 size{std::max(r.GetWidth(), 1.0f), std::max(r.GetHeight(), 1.0f)};
+    const bool released_on_item = ImGui::InvisibleButton(
+        "##canvas", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
+    ImGui::SetItemUsingMouseWheel();
+    const bool hovered = ImGui::IsItemHovered();
+    const bool active = ImGui::IsItemActive();
+    const bool focused = ImGui::IsItemFocused();
+
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->PushClipRect(r.Min, r.Max, true);
+    const Rect clip{pt(list->GetClipRectMin()), pt(list->GetClipRectMax())};
+    painter.fill_rect({pt(r.Min), pt(r.Max)}, palette.slot[5], 0);
+
+    // 2. Origin.
+    const float ruler = settings.ruler_visibility == Visibility::Visible ? 22.0f : 0.0f;
+    const Point origin{r.Min.x + ruler, r.Min.y + ruler};
+    const bool have_pointer = ImGui::IsMousePosValid();
+    const Point mouse = pt(io.MousePos);
+
+    // 3. Wheel zoom, anchored at the pointer. Ctrl with the wheel is the toolkit's zoom gesture.
+    if (hovered) {
+        const float s = io.KeyCtrl ? 0.0f : io.MouseWheel;
+        const float zf = io.KeyCtrl && io.MouseWheel != 0.0f ? std::pow(1.1f, io.MouseWheel) : 1.0f;
+        if (std::fabs(s) > 0.1f || std::fabs(zf - 1.0f) > 0.001f) {
+            const float factor = std::fabs(zf - 1.0f) > 0.001f ? zf : (s > 0 ? 1.1f : 0.9f);
+            const float z_old = state.zoom;
+            state.zoom = std::min(3.5f, std::max(0.2f, z_old * factor));
+            const Point a = have_pointer ? mouse : Point{(origin.x + r.Max.x) / 2, (origin.y + r.Max.y) / 2};
+            const Point doc{(a.x - origin.x - state.pan.x) / z_old, (a.y - origin.y - state.pan.y) / z_old};
+            state.pan = {a.x - origin.x - state.zoom * doc.x, a.y - origin.y - state.zoom * doc.y};
+        }
+    }
+
+    // 4. Pan with the middle button, or with Space held while dragging.
+    const bool space_down = key_down(ImGuiKey_Space);
+    if (hovered && active && (io.MouseDown[2] || (space_down && io.MouseDown[0])))
+        state.pan = state.pan + pt(io.MouseDelta);
+
+    // 5. Pointer and cursor.
+    const View view{origin, state.pan, state.zoom};
+    if (have_pointer) state.cursor = view.to_doc(mouse);
+
+    Frame f{page, state, selection, selected_connector, settings, palette, painter, r, clip, view, {}};
+    const ShapeIndex index(page.shapes);
+
+    // 6-8. Page, grid, border.
+    paint_page(f);
+    // 9-10. Connectors, then shapes with their selection.
+    paint_connectors(f, index);
+    paint_shapes(f, SelectionSet(selection));
+
+    // 11. Hovered port and port markers.
+    state.hover_port = have_pointer ? port_near(page, view, mouse) : std::nullopt;
+    paint_port_markers(f);
+
+    // 12. Pointer rules.
+    PointerInput in;
+    if (have_pointer) in.p = mouse;
+    const bool dragging_now = active && io.MouseDown[0] && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    in.drag_started = dragging_now && !state.primary_dragging;
+    in.dragging = dragging_now;
+    in.drag_stopped = state.primary_dragging && !dragging_now;
+    state.primary_dragging = dragging_now;
+    if (in.drag_started) in.press = pt(io.MouseClickedPos[0]);
+    in.drag_delta = pt(io.MouseDelta);
+    in.shift = io.KeyShift;
+    const bool mouse_click = released_on_item && io.MouseReleased[0] && !ImGui::IsMouseDragPastThreshold(0);
+    in.double_click = mouse_click && io.MouseClickedLastCount[0] == 2;
+    in.click = mouse_click && !in.double_click;
+    // Space or Enter while the canvas has keyboard focus counts as a click at the pointer.
+    if (focused && !io.WantTextInput &&
+        (key_pressed(ImGuiKey_Space) || key_pressed(ImGuiKey_Enter) || key_pressed(ImGuiKey_KeyPadEnter)))
+        in.click = true;
+    run_pointer_rules(f, index, in);
+
+    // 13. Rulers over everything.
+    if (ruler > 0) paint_rulers(f);
+
+    list->PopClipRect();
+    return f.out;
 }
 
 }  // namespace tolvane

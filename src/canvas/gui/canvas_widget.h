@@ -22,4 +22,11 @@ CanvasOutput show_canvas(const ImRect& region, DiagramPage& page, CanvasState& s
                          std::vector<uint64_t>& selection, std::optional<uint64_t>& selected_connector,
                          const CanvasSettings& settings);
 
+// The same frame, painting through `painter` instead of the window's draw list (for tests
+// and benchmarks that record or replay what is painted). The window's draw list still gets
+// the canvas's clip rectangle pushed and popped.
+CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, DiagramPage& page, CanvasState& state,
+                                      std::vector<uint64_t>& selection, std::optional<uint64_t>& selected_connector,
+                                      const CanvasSettings& settings);
+
 }  // namespace tolvane

@@ -1,5 +1,11 @@
 #include "platform/gui/window_runner.h"
 
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <GLFW/glfw3.h>
+
 namespace tolvane {
 
 void Viewport::set_title(std::string title) {
@@ -17,9 +23,149 @@ void Viewport::begin_frame(bool close_requested) {
     repaint_ = false;
 }
 
-Status run_window(const WindowOptions&, const AppFactory&) {
-    // Not done yet.
-    return Status::fail("ウィンドウを開けません（未実装）");
+namespace {
+
+// Frames still to render without waiting; input callbacks top it up.
+int g_frames_left = 0;
+int g_frames_after_input = 3;
+
+void note_input() { g_frames_left = g_frames_after_input; }
+
+void on_key(GLFWwindow*, int, int, int, int) { note_input(); }
+void on_char(GLFWwindow*, unsigned int) { note_input(); }
+void on_mouse_button(GLFWwindow*, int, int, int) { note_input(); }
+void on_cursor_pos(GLFWwindow*, double, double) { note_input(); }
+void on_scroll(GLFWwindow*, double, double) { note_input(); }
+void on_cursor_enter(GLFWwindow*, int) { note_input(); }
+void on_focus(GLFWwindow*, int) { note_input(); }
+void on_size(GLFWwindow*, int, int) { note_input(); }
+void on_refresh(GLFWwindow*) { note_input(); }
+void on_close(GLFWwindow*) { note_input(); }
+
+std::string glfw_error_text() {
+    const char* description = nullptr;
+    glfwGetError(&description);
+    return description ? std::string(": ") + description : std::string();
+}
+
+struct GlfwSession {
+    bool ok = false;
+    GlfwSession() { ok = glfwInit() == GLFW_TRUE; }
+    ~GlfwSession() {
+        if (ok) glfwTerminate();
+    }
+};
+
+void render_frame(GLFWwindow* window) {
+    ImGui::Render();
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(window, &w, &h);
+    glViewport(0, 0, w, h);
+    glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glfwSwapBuffers(window);
+}
+
+}  // namespace
+
+Status run_window(const WindowOptions& options, const AppFactory& factory) {
+    GlfwSession glfw;
+    if (!glfw.ok) return Status::fail("ウィンドウシステムを初期化できません" + glfw_error_text());
+
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+#ifdef __APPLE__
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+#endif
+    if (!options.app_name.empty()) {
+        glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_name.c_str());
+        glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_name.c_str());
+    }
+    const std::string first_title = options.title.empty() ? options.app_name : options.title;
+    GLFWwindow* window =
+        glfwCreateWindow(options.inner_width, options.inner_height, first_title.c_str(), nullptr, nullptr);
+    if (!window) return Status::fail("OpenGL 3 のウィンドウを作成できません" + glfw_error_text());
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+    if (options.min_inner_width > 0 || options.min_inner_height > 0)
+        glfwSetWindowSizeLimits(window, options.min_inner_width > 0 ? options.min_inner_width : GLFW_DONT_CARE,
+                                options.min_inner_height > 0 ? options.min_inner_height : GLFW_DONT_CARE,
+                                GLFW_DONT_CARE, GLFW_DONT_CARE);
+    if (options.icon.width > 0 && options.icon.height > 0 &&
+        options.icon.rgba.size() == static_cast<size_t>(options.icon.width) * options.icon.height * 4) {
+        GLFWimage image{options.icon.width, options.icon.height, const_cast<unsigned char*>(options.icon.rgba.data())};
+        glfwSetWindowIcon(window, 1, &image);  // unsupported on some platforms (Wayland): ignored there
+    }
+
+    // Our callbacks first: the backend chains to them, so every input also schedules frames.
+    glfwSetKeyCallback(window, on_key);
+    glfwSetCharCallback(window, on_char);
+    glfwSetMouseButtonCallback(window, on_mouse_button);
+    glfwSetCursorPosCallback(window, on_cursor_pos);
+    glfwSetScrollCallback(window, on_scroll);
+    glfwSetCursorEnterCallback(window, on_cursor_enter);
+    glfwSetWindowFocusCallback(window, on_focus);
+    glfwSetWindowSizeCallback(window, on_size);
+    glfwSetWindowRefreshCallback(window, on_refresh);
+    glfwSetWindowCloseCallback(window, on_close);
+
+    IMGUI_CHECKVERSION();
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing is stored through the runner
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsLight();
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL3_Init("#version 130");
+
+    CreationContext creation{context};
+    std::unique_ptr<WindowApp> app = factory(creation);
+
+    g_frames_after_input = options.frames_after_input > 0 ? options.frames_after_input : 1;
+    g_frames_left = g_frames_after_input;
+    Viewport viewport;
+    viewport.set_title(first_title);
+    bool running = app != nullptr;
+    while (running) {
+        if (g_frames_left > 0) {
+            glfwPollEvents();
+        } else {
+            // Idle: wake for input, or now and then for time-driven widgets (caret blink).
+            glfwWaitEventsTimeout(0.5);
+        }
+        if (g_frames_left > 0) --g_frames_left;
+
+        const bool close_requested = glfwWindowShouldClose(window) == GLFW_TRUE;
+        viewport.begin_frame(close_requested);
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplGlfw_NewFrame();
+        ImGui::NewFrame();
+        app->update(viewport);
+        if (viewport.title_changed()) glfwSetWindowTitle(window, viewport.title().c_str());
+        render_frame(window);
+
+        if (close_requested && viewport.close_cancelled()) {
+            glfwSetWindowShouldClose(window, GLFW_FALSE);
+            g_frames_left = g_frames_after_input;
+        } else if (close_requested) {
+            running = false;
+        }
+        if (viewport.close_asked()) {
+            glfwSetWindowShouldClose(window, GLFW_TRUE);
+            g_frames_left = g_frames_after_input;  // the next frame reports the request
+        }
+        if (viewport.repaint_requested()) g_frames_left = std::max(g_frames_left, 1);
+    }
+
+    app.reset();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext(context);
+    glfwDestroyWindow(window);
+    return Status::ok();
 }
 
 }  // namespace tolvane

@@ -1,0 +1,51 @@
+// Bodies of the text-edit and unsaved-changes windows.
+#include <imgui.h>
+
+#include "app/gui/editor_frame.h"
+#include "app/gui/fonts.h"
+#include "app/gui/ui.h"
+
+namespace tolvane {
+
+void show_text_edit_window(std::string& edit_buffer, bool& ok, bool& cancel) {
+    ui::text("表示するテキストを入力してください:");
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float height = ImGui::GetTextLineHeight() * 3.0f + style.FramePadding.y * 2.0f;
+    // Enter starts a new line; only the buttons end the editing.
+    ui::input_text_multiline("##edit_buffer", &edit_buffer, ImVec2(360.0f, height));
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    if (ui::button("✓ 確定 (OK)")) ok = true;
+    ImGui::SameLine();
+    if (ui::button("キャンセル")) cancel = true;
+}
+
+void show_unsaved_dialog(EditorApp& app, const PendingAction& action) {
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    ui::text_styled("図面「" + app.document.title + "」にはまだ保存されていない変更があります。", 14.0f, true);
+    ui::text("終了または切り替える前に、変更を保存しますか？");
+    ImGui::Dummy(ImVec2(0.0f, 12.0f));
+
+    ui::push_font(ImGui::GetFontSize(), true);
+    const bool save_clicked = ui::button("💾 保存して続行 (Save)");
+    ui::pop_font();
+    if (save_clicked) {
+        Status saved = app.save();
+        if (saved) {
+            app.pending_action.reset();
+            app.perform_action(action);
+        } else {
+            app.status = saved.error();  // the action stays parked, the window open
+        }
+    }
+    ImGui::SameLine();
+    if (ui::button("🗑 保存しない (Don't Save)")) {
+        app.dirty = false;
+        app.pending_action.reset();
+        app.perform_action(action);
+    }
+    ImGui::SameLine();
+    if (ui::button("キャンセル (Cancel)")) app.pending_action.reset();
+}
+
+}  // namespace tolvane

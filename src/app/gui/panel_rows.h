@@ -1,0 +1,45 @@
+#pragma once
+// Widgets laid out left to right for the ribbon, the inspector and the wizard: each knows its
+// own width so a wrapping row can place it before it is drawn.
+#include <imgui.h>
+
+#include <string_view>
+
+#include "app/gui/layout.h"
+#include "app/gui/ui.h"
+
+#include "app/gui/theme.h"
+
+namespace tolvane::panel {
+
+inline constexpr ImU32 kGrey = IM_COL32(0xA0, 0xA0, 0xA0, 0xFF);
+
+// Vertical gap of `points`.
+inline void space(float points) { ImGui::Dummy(ImVec2(0.0f, points)); }
+
+// A vertical line between widgets of one row.
+void vertical_separator();
+
+// A button with bold and/or resized text (size 0: the default size).
+bool styled_button(std::string_view label, float size, bool bold, const ImVec2& extent = ImVec2(0, 0));
+ImVec2 styled_button_size(std::string_view label, float size, bool bold);
+ImVec2 styled_text_size(std::string_view text, float size, bool bold);
+
+// A selectable label as wide as its text.
+bool inline_selectable(std::string_view label, bool selected);
+
+// Widgets of a row that wraps onto further lines when the panel is too narrow.
+class FlowRow {
+public:
+    bool button(std::string_view label, bool bold = false);
+    bool selectable(std::string_view label, bool selected);
+    void bold_label(std::string_view text);
+    void separator();
+    // Reserves `width` for a widget the caller draws next.
+    void place(float width) { row_.next(width); }
+
+private:
+    ui::WrapRow row_;
+};
+
+}  // namespace tolvane::panel

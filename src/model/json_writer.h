@@ -1,0 +1,40 @@
+#pragma once
+// Pieces of the pretty-printed JSON the project writes: two-space indent, members on their
+// own lines, "[]" for empty arrays.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolvane::json {
+
+// Shortest text that reads back to the same float, with ".0" after whole numbers and an
+// exponent for very large or small magnitudes; null when not finite.
+void append_f32(std::string& out, float value);
+// The same layout for a double (used in reader messages).
+void append_f64(std::string& out, double value);
+void append_u64(std::string& out, uint64_t value);
+// A JSON string with the standard escapes; other bytes are copied as they are.
+void append_string(std::string& out, std::string_view text);
+
+// Line break and indent for nesting `level`.
+inline void append_newline(std::string& out, int level) {
+    static constexpr std::string_view kBreak = "\n                                ";
+    size_t want = 1 + 2 * static_cast<size_t>(level);
+    if (want <= kBreak.size()) {
+        out.append(kBreak.data(), want);
+    } else {
+        out += '\n';
+        out.append(want - 1, ' ');
+    }
+}
+
+// Starts member `name` on its own line; `first` leaves out the comma.
+inline void append_member(std::string& out, int level, std::string_view name, bool first = false) {
+    if (!first) out += ',';
+    append_newline(out, level);
+    out += '"';
+    out += name;
+    out += "\": ";
+}
+
+}  // namespace tolvane::json

@@ -1,0 +1,109 @@
+// Toolbar and ribbon tab bar.
+#include "panels_fixture.h"
+
+namespace panels_test {
+namespace {
+
+class ToolbarTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        show([](EditorApp& a) { show_toolbar(a, IM_COL32_WHITE); }, ImVec2(1360.0f, 60.0f));
+    }
+};
+
+TEST_F(ToolbarTest, DocumentLabelShowsSavedStateBothWays) {
+    app.document.title = "新規図面.vsdx";
+    app.dirty = false;
+    h->frame();
+    EXPECT_TRUE(visible("新規図面.vsdx  [✓ 保存済み]"));
+    app.dirty = true;
+    h->frame();
+    EXPECT_TRUE(visible("新規図面.vsdx  [● 未保存の変更あり]"));
+    EXPECT_FALSE(visible("新規図面.vsdx  [✓ 保存済み]"));
+}
+
+TEST_F(ToolbarTest, DocumentLabelStandsLeftOfThemeComboAtRightEnd) {
+    const auto* combo = ui::find_widget("##quick_theme_combo");
+    const auto* label = ui::find_widget_containing("✓ 保存済み");
+    const auto* wizard = ui::find_widget("🪄 かんたん作図ウィザード");
+    ASSERT_TRUE(combo && label && wizard);
+    EXPECT_LT(label->rect.Max.x, combo->rect.Min.x);
+    EXPECT_LT(wizard->rect.Max.x, label->rect.Min.x);
+    EXPECT_GT(combo->rect.Max.x, 1300.0f);
+}
+
+TEST_F(ToolbarTest, NewActsAtOnceOnCleanDrawingAndParksOnDirtyOne) {
+    ASSERT_GT(app.document.pages[0].shapes.size(), 0u);  // template 0
+    app.dirty = true;
+    const DiagramDocument before = app.document;
+    ASSERT_TRUE(click("📄 新規"));
+    EXPECT_EQ(app.document, before);
+    ASSERT_TRUE(app.pending_action.has_value());
+    EXPECT_EQ(app.pending_action->kind, PendingAction::Kind::NewBlank);
+
+    app.pending_action.reset();
+    app.dirty = false;
+    ASSERT_TRUE(click("📄 新規"));
+    EXPECT_FALSE(app.pending_action.has_value());
+    EXPECT_EQ(app.document, new_document());
+    EXPECT_EQ(app.status, "新規の白紙図面を作成しました。");
+}
+
+TEST_F(ToolbarTest, WizardButtonReopensWindowOnWizardSide) {
+    app.wizard_hidden = true;
+    app.wizard_mode = WizardWindowMode::TemplateGallery;
+    ASSERT_TRUE(click("🪄 かんたん作図ウィザード"));
+    EXPECT_FALSE(app.wizard_hidden);
+    EXPECT_EQ(app.wizard_mode, WizardWindowMode::Wizard);
+}
+
+TEST_F(ToolbarTest, UndoRedoButtonsRunCommands) {
+    app.add_shape(ShapeKind::Ellipse);
+    const size_t count = app.document.pages[0].shapes.size();
+    ASSERT_TRUE(click("↩ 戻す"));
+    EXPECT_EQ(app.document.pages[0].shapes.size(), count - 1);
+    ASSERT_TRUE(click("↪ やり直し"));
+    EXPECT_EQ(app.document.pages[0].shapes.size(), count);
+    EXPECT_EQ(app.status, "操作をやり直しました (Redo)。");
+}
+
+TEST_F(ToolbarTest, CancelledSaveShowsMessageAndStaysDirty) {
+    app.dirty = true;
+    ASSERT_TRUE(click("💾 保存"));
+    EXPECT_TRUE(app.dirty);
+    EXPECT_EQ(app.status, "保存がキャンセルされました");
+}
+
+class RibbonTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        show([](EditorApp& a) { show_ribbon(a, IM_COL32(0x2B, 0x57, 0x9A, 0xFF)); }, ImVec2(1360.0f, 160.0f));
+    }
+};
+
+TEST_F(RibbonTest, StartsOnHomeAndSwitchesBodyInTheClickFrame) {
+    EXPECT_EQ(app.ribbon_tab, RibbonTab::Home);
+    EXPECT_TRUE(visible("ツール:"));
+    ASSERT_TRUE(h->click("ファイル"));
+    // The click registered in the last frame run; that frame already drew the File body.
+    EXPECT_EQ(app.ribbon_tab, RibbonTab::File);
+    EXPECT_TRUE(visible("📄 白紙から新規作成"));
+    EXPECT_FALSE(visible("ツール:"));
+}
+
+TEST_F(RibbonTest, TabRowStaysOnOneLineWhileBodyWraps) {
+    show([](EditorApp& a) { show_ribbon(a, IM_COL32_WHITE); }, ImVec2(420.0f, 300.0f));
+    const auto* first = ui::find_widget("ファイル");
+    const auto* last = ui::find_widget("かんたん作図・テンプレート");
+    ASSERT_TRUE(first && last);
+    EXPECT_FLOAT_EQ(first->rect.Min.y, last->rect.Min.y);
+    const auto* tools = ui::find_widget("ツール:");
+    const auto* order = ui::find_widget("🔽 最背面へ");
+    ASSERT_TRUE(tools && order);
+    EXPECT_GT(order->rect.Min.y, tools->rect.Max.y);
+}
+
+}  // namespace
+}  // namespace panels_test
