@@ -19,7 +19,7 @@ struct PaintedPrimitive {
     std::string text;
 };
 
-class RecordingPainter final : public Painter {
+class RecordingPainter : public Painter {
 public:
     std::vector<PaintedPrimitive> prims;
     // Text width per byte and per point of size, for a layout without a font.
