@@ -150,7 +150,7 @@ void write_page(std::string& out, int level, const DiagramPage& p) {
 size_t estimated_size(const DiagramDocument& doc) {
     size_t n = 128 + doc.title.size();
     for (const DiagramPage& p : doc.pages) {
-        n += 128 + p.name.size() + p.shapes.size() * 900 + p.connectors.size() * 520;
+        n += 128 + p.name.size() + p.shapes.size() * 720 + p.connectors.size() * 480;
         for (const DiagramShape& s : p.shapes) n += s.text.size();
         for (const DiagramConnector& c : p.connectors) n += c.label.size();
     }

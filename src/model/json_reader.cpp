@@ -13,30 +13,6 @@ constexpr const char* kControlInString = "control character (\\u0000-\\u001F) fo
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-// Length of the well-formed UTF-8 sequence at s[0] (a byte of 0x80 or more), or 0.
-size_t utf8_sequence(const unsigned char* s, size_t avail) {
-    unsigned char c = s[0];
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;  // no UTF-16 surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (len > avail || s[1] < lo || s[1] > hi) return 0;
-    for (size_t k = 2; k < len; ++k)
-        if ((s[k] & 0xC0) != 0x80) return 0;
-    return len;
-}
-
 void append_utf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -90,6 +66,30 @@ std::string quoted(std::string_view s) {
 }
 
 }  // namespace
+
+// Length of the well-formed UTF-8 sequence at s[0] (a byte of 0x80 or more), or 0.
+size_t utf8_sequence(const unsigned char* s, size_t avail) {
+    unsigned char c = s[0];
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;  // no UTF-16 surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (len > avail || s[1] < lo || s[1] > hi) return 0;
+    for (size_t k = 2; k < len; ++k)
+        if ((s[k] & 0xC0) != 0x80) return 0;
+    return len;
+}
 
 std::string describe_error(std::string_view text, const ReadError& error) {
     size_t index = error.index < text.size() ? error.index : text.size();

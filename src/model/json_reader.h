@@ -18,6 +18,9 @@ struct ReadError {
 // "{message} at line {} column {}" for an error in `text`.
 std::string describe_error(std::string_view text, const ReadError& error);
 
+// Length of the well-formed UTF-8 sequence at s[0] (a byte of 0x80 or more), or 0.
+size_t utf8_sequence(const unsigned char* s, size_t avail);
+
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 

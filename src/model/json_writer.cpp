@@ -1,5 +1,7 @@
 #include "model/json_writer.h"
 
+#include "model/json_reader.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -65,7 +67,8 @@ void append_shortest(std::string& out, F value, int max_kk, int min_kk) {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// 0: copy; otherwise the character after the reverse solidus ('u' for \u00XX).
+// 0: copy; otherwise the character after the reverse solidus ('u' for \u00XX, '?' for a byte
+// that is not ASCII and is checked as UTF-8).
 constexpr auto kEscape = [] {
     std::array<char, 256> t{};
     for (int c = 0; c < 0x20; ++c) t[c] = 'u';
@@ -76,6 +79,7 @@ constexpr auto kEscape = [] {
     t['\r'] = 'r';
     t['"'] = '"';
     t['\\'] = '\\';
+    for (int c = 0x80; c < 0x100; ++c) t[c] = '?';
     return t;
 }();
 
@@ -95,6 +99,18 @@ void append_string(std::string& out, std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char e = kEscape[static_cast<unsigned char>(text[i])];
         if (!e) continue;
+        if (e == '?') {
+            // Valid UTF-8 is copied; a stray byte becomes U+FFFD so the file stays readable.
+            size_t len = utf8_sequence(reinterpret_cast<const unsigned char*>(text.data()) + i, text.size() - i);
+            if (len) {
+                i += len - 1;
+                continue;
+            }
+            out.append(text.data() + run, i - run);
+            run = i + 1;
+            out += "\xEF\xBF\xBD";
+            continue;
+        }
         out.append(text.data() + run, i - run);
         run = i + 1;
         char esc[6] = {'\\', e};

@@ -5,13 +5,12 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <random>
 #include <nlohmann/json.hpp>
 
 #include "model/json_format.h"
 #include "model/json_writer.h"
 #include "platform/files.h"
-
-#include <unistd.h>
 
 using namespace tolvane;
 namespace fs = std::filesystem;
@@ -201,6 +200,14 @@ TEST(JsonWriter, IndependentReaderSeesTheSameValues) {
     EXPECT_EQ(j["pages"][1]["shapes"], nlohmann::json::array());
 }
 
+TEST(JsonWriter, StrayBytesBecomeReplacementCharactersSoTheFileStaysReadable) {
+    DiagramDocument doc = new_document();
+    doc.title = "a\xff\xe3\x81" "b図\xed\xa0\x80";  // a stray byte, a cut sequence, an encoded surrogate
+    Result<DiagramDocument> back = document_from_json(to_json(doc));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->title, "a\uFFFD\uFFFD\uFFFDb図\uFFFD\uFFFD\uFFFD");
+}
+
 TEST(JsonRoundTrip, DrawingReadsBackUnchanged) {
     DiagramDocument doc = sample_drawing();
     Result<DiagramDocument> back = document_from_json(to_json(doc));
@@ -367,7 +374,7 @@ class JsonFile : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tolvane_json_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                           std::to_string(::getpid()));
+                                           std::to_string(std::random_device{}()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -4,12 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "model/settings.h"
 #include "platform/files.h"
-
-#include <unistd.h>
 
 using namespace tolvane;
 namespace fs = std::filesystem;
@@ -26,6 +25,17 @@ constexpr std::string_view kDefaults = R"({
   "recent_files": []
 })";
 
+void set_env(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+#endif
+}
+
 // Restores an environment variable when the test ends.
 class EnvGuard {
 public:
@@ -33,10 +43,7 @@ public:
         if (const char* v = std::getenv(name)) old_ = v;
     }
     ~EnvGuard() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
+        set_env(name_, old_ ? old_->c_str() : nullptr);
     }
 
 private:
@@ -50,14 +57,19 @@ private:
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "the roaming folder comes from the shell and cannot be redirected";
+#endif
         root = fs::temp_directory_path() / ("tolvane_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                            std::to_string(::getpid()));
+                                            std::to_string(std::random_device{}()));
         fs::remove_all(root);
         fs::create_directories(root / "home");
-        ::setenv("HOME", (root / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        set_env("HOME", path_to_utf8(root / "home").c_str());
+        set_env("XDG_CONFIG_HOME", path_to_utf8(root / "config").c_str());
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override {
+        if (!root.empty()) fs::remove_all(root);
+    }
 
     fs::path folder() const { return root / "config" / "Tolvane"; }
     fs::path file() const { return folder() / "config.json"; }
@@ -75,14 +87,14 @@ TEST_F(Settings, PathUnderTheRoamingFolderIsCreatedOnDemand) {
     EXPECT_EQ(config_path(), file());
     EXPECT_TRUE(fs::is_directory(folder()));
 
-    ::unsetenv("XDG_CONFIG_HOME");
+    set_env("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(config_path(), root / "home" / ".config" / "Tolvane" / "config.json");
     EXPECT_TRUE(fs::is_directory(root / "home" / ".config" / "Tolvane"));
 }
 
 TEST_F(Settings, WithoutAnyFolderTheFileLivesInTheCurrentFolder) {
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::unsetenv("HOME");
+    set_env("XDG_CONFIG_HOME", nullptr);
+    set_env("HOME", nullptr);
     fs::path old = fs::current_path();
     fs::current_path(root);
     EXPECT_EQ(config_path(), fs::path("tolvane_config.json"));
@@ -182,6 +194,10 @@ TEST_F(Settings, RecentFiles) {
     ASSERT_EQ(c.recent_files.size(), 8u);
     EXPECT_EQ(c.recent_files.front(), "/new");
     EXPECT_EQ(c.recent_files.back(), "/d/c.tolv");  // the oldest was dropped
+
+    // A path that is not UTF-8 must not make the whole file unreadable.
+    add_recent_file(c, "/d/caf\xe9.tolv");
+    EXPECT_EQ(load_config().recent_files.front(), "/d/caf\uFFFD.tolv");
 
     std::string nine = R"(["VisioClassicLight","Visible","Enabled","Visible",20.0,"ShowOnStartup",["1","2","3","4","5","6","7","8","9"]])";
     write(nine);

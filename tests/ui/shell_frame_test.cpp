@@ -229,6 +229,29 @@ TEST_F(ShellFrameTest, ShortcutsWaitWhileAWindowIsOpen) {
     EXPECT_TRUE(app.undo_stack.empty());
 }
 
+TEST_F(ShellFrameTest, AFocusedTextFieldKeepsItsKeys) {
+    const uint64_t a = put(10, 10);
+    app.selection = {a};
+    std::string text = "abc";
+    h->set_ui([&] {
+        run_frame();
+        ImGui::SetNextWindowPos(ImVec2(600, 300));
+        ImGui::Begin("probe_window");
+        ui::input_text("##probe", &text);
+        ImGui::End();
+    });
+    h->frames(2);
+    const ui::WidgetRecord* field = h->find("##probe");
+    ASSERT_NE(field, nullptr);
+    h->click_at(field->rect.GetCenter());
+    h->press_key(GLFW_KEY_HOME);
+    press_keys({GLFW_KEY_DELETE}, ui::ModNone);
+    EXPECT_EQ(text, "bc");
+    EXPECT_EQ(page().shapes.size(), 1u);
+    press_keys({GLFW_KEY_Z}, ui::ModCtrl);
+    EXPECT_NE(app.status, "これ以上元に戻せません。") << "Ctrl+Z belongs to the field";
+}
+
 TEST_F(ShellFrameTest, WizardCloseButtonHidesIt) {
     app.wizard_hidden = false;
     settle();
