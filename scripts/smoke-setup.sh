@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Smoke run of the setup programs under Xvfb: both start and show their confirm page
+# (screenshots in BUILD/smoke-setup/), then a scripted install into a temporary home followed
+# by the uninstaller run from the install folder must leave nothing behind.
+# Usage: scripts/smoke-setup.sh [BUILD]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build}" && pwd)
+if [ -z "${TOLVANE_SMOKE_IN_XVFB:-}" ]; then
+  exec env TOLVANE_SMOKE_IN_XVFB=1 xvfb-run -a -s "-screen 0 1360x900x24" bash "$0" "$build"
+fi
+
+installer=$build/setup/installer/Tolvane_Installer
+uninstaller=$build/setup/uninstaller/Tolvane_Uninstaller
+probe=$build/setup/uninstaller/tolvane_setup_probe
+for f in "$installer" "$uninstaller" "$probe"; do
+  [ -x "$f" ] || { echo "smoke-setup: $f is missing" >&2; exit 1; }
+done
+
+out=$build/smoke-setup
+rm -rf "$out" && mkdir -p "$out"
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share
+export GSETTINGS_BACKEND=memory
+mkdir -p "$HOME/Desktop" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+
+fail() { echo "smoke-setup: $*" >&2; exit 1; }
+
+# Starts a program in the background and waits for its window; sets $pid and $wid.
+start() {
+  "$@" >"$out/$(basename "$1").log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "$1 ended at start: $(cat "$out/$(basename "$1").log")"
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no window from $1"
+  sleep 1
+}
+
+# The widget centre of LABEL on a page, as the probe lays it out.
+where() {  # program page lines label
+  "$probe" "$1" "$2" "$3" | awk -F'\t' -v l="$4" '$2 == l { print $1; exit }'
+}
+
+click() {  # program page lines label
+  local at
+  at=$(where "$1" "$2" "$3" "$4")
+  [ -n "$at" ] || fail "no widget \"$4\" on the $1 $2 page"
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$wid" $at
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.7
+}
+
+shot() { import -window root -crop "$2" "$out/$1.png"; }
+
+wait_gone() {
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  fail "the window did not close"
+}
+
+# The distribution: the installer with the uninstaller beside it.
+mkdir -p "$tmp/dist"
+cp "$installer" "$uninstaller" "$tmp/dist/"
+
+start "$tmp/dist/Tolvane_Installer"
+shot installer-confirm 600x440+0+0
+[ "$(xdotool getwindowname "$wid")" = "Tolvane セットアップウィザード (Ver 1.0.0)" ] || fail "installer title"
+
+if [ -e /opt/Tolvane ]; then
+  # The uninstaller would remove a real install there: only look at the windows.
+  echo "smoke-setup: /opt/Tolvane exists; skipping the scripted install"
+  kill "$pid"
+  start "$tmp/dist/Tolvane_Uninstaller"
+  shot uninstaller-confirm 560x400+0+0
+  kill "$pid"
+  exit 0
+fi
+
+# /opt is writable for root; anyone else gets the per-user folder and one more line.
+if [ -w /opt ]; then dir=/opt/Tolvane; lines=4; else dir=$XDG_DATA_HOME/Programs/Tolvane; lines=5; fi
+click installer confirm 0 "☑ インストール完了後に Tolvane をすぐ起動する"
+click installer confirm 0 "📦 インストールを開始する"
+shot installer-done 600x440+0+0
+for f in Tolvane Readme.txt uninstall_reset.bat Tolvane_Uninstaller; do
+  [ -f "$dir/$f" ] || fail "$dir/$f was not written"
+done
+cmp -s "$dir/Tolvane" "$build/src/app/Tolvane" || fail "the installed editor differs from the built one"
+[ -f "$XDG_DATA_HOME/applications/とるばねTools/Tolvane.desktop" ] || fail "no menu launcher"
+[ -f "$HOME/Desktop/Tolvane.desktop" ] || fail "no desktop launcher"
+click installer done "$lines" "✓ 完了して閉じる"
+wait_gone
+
+start "$dir/Tolvane_Uninstaller"
+shot uninstaller-confirm 560x400+0+0
+[ "$(xdotool getwindowname "$wid")" = "Tolvane アンインストーラー & 設定リセット" ] || fail "uninstaller title"
+click uninstaller confirm 0 "🗑 アンインストールを実行"
+shot uninstaller-done 560x400+0+0
+click uninstaller done 4 "閉じる (Close)"
+wait_gone
+
+[ ! -e "$dir" ] || fail "$dir is still there"
+left=$(find "$HOME" -type f -o -type l)
+[ -z "$left" ] || fail "left behind: $left"
+echo "smoke-setup: install and uninstall passed (screenshots in $out)"
