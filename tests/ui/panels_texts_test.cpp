@@ -103,3 +103,38 @@ TEST(PageSizeLabels, FollowPaperSizes) {
 
 }  // namespace
 }  // namespace tolvane
+
+#include "app/gui/headless.h"
+#include "app/gui/panel_rows.h"
+
+namespace tolvane {
+namespace {
+
+TEST(WrappedText, BreaksBetweenJapaneseCharactersButNotBeforeClosingMarks) {
+    ui::HeadlessHarness h;
+    h.frame([] {
+        const std::string text = "1. 左の「ステンシル」から図形をクリックするとページに配置されます。";
+        const ImFont* font = ImGui::GetFont();
+        const float size = ImGui::GetFontSize();
+        const float width = size * 8.5f;
+        const auto ends = panel::wrap_points(text, font, size, width);
+        ASSERT_GE(ends.size(), 3u);
+        // The toolkit's own wrapping would leave "1." alone on the first line.
+        EXPECT_GT(ends[0], 3u);
+        size_t start = 0;
+        for (size_t end : ends) {
+            const std::string_view line(text.data() + start, end - start);
+            EXPECT_LE(ImGui::CalcTextSize(line.data(), line.data() + line.size()).x, width + 0.5f) << line;
+            for (const char* closing : {"」", "、", "。"}) EXPECT_NE(line.rfind(closing, 0), 0u) << line;
+            start = end;
+        }
+        EXPECT_EQ(ends.back(), text.size());
+        // Latin words still break at blanks.
+        const auto latin = panel::wrap_points("alpha beta gamma", font, size, ImGui::CalcTextSize("alpha beta ").x);
+        ASSERT_EQ(latin.size(), 2u);
+        EXPECT_EQ(latin[0], 11u);
+    });
+}
+
+}  // namespace
+}  // namespace tolvane

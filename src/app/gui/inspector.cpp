@@ -17,7 +17,7 @@ const DiagramPage* active_page_for_reading(const DiagramDocument& doc) {
     return &doc.pages[std::min<uint64_t>(doc.active_page, doc.pages.size() - 1)];
 }
 
-void bold(std::string_view text) { ui::text_styled(text, ImGui::GetFontSize(), true); }
+void bold(std::string_view text) { ui::text_styled(text, fonts::body_points, true); }
 
 // A label, then the widget drawn by the caller on the same line.
 void row_label(std::string_view text) {
@@ -92,10 +92,10 @@ void show_geometry_grid(float& x, float& y, float& width, float& height, bool& c
 void show_guide_view(EditorApp& app) {
     bold("💡 はじめての作図ガイド");
     panel::space(4.0f);
-    ui::text_wrapped("1. 左の「ステンシル」から図形をクリックするとページに配置されます。");
-    ui::text_wrapped("2. 図形をダブルクリックすると文字を編集できます。");
-    ui::text_wrapped("3. 図形の周りにある丸いポートから他の図形へドラッグすると矢印で結べます。");
-    ui::text_wrapped("4. 迷ったら下のボタンから「かんたん作図ウィザード」を使ってみてね！");
+    panel::wrapped_text("1. 左の「ステンシル」から図形をクリックするとページに配置されます。");
+    panel::wrapped_text("2. 図形をダブルクリックすると文字を編集できます。");
+    panel::wrapped_text("3. 図形の周りにある丸いポートから他の図形へドラッグすると矢印で結べます。");
+    panel::wrapped_text("4. 迷ったら下のボタンから「かんたん作図ウィザード」を使ってみてね！");
     panel::space(10.0f);
     if (panel::styled_button("🪄 かんたん作図ウィザードを開く", 0.0f, true)) {
         app.wizard_hidden = false;

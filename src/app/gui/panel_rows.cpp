@@ -2,6 +2,9 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <string>
+
 #include "app/gui/fonts.h"
 #include "app/gui/panel_rows.h"
 
@@ -13,7 +16,7 @@ constexpr float kSeparatorSpacing = 6.0f;
 class FontScope {
 public:
     FontScope(float size, bool bold) : active_(size > 0.0f || bold) {
-        if (active_) ui::push_font(size > 0.0f ? size : ImGui::GetFontSize(), bold);
+        if (active_) ui::push_font(size > 0.0f ? size : fonts::body_points, bold);
     }
     ~FontScope() {
         if (active_) ui::pop_font();
@@ -25,7 +28,95 @@ private:
     bool active_;
 };
 
+char32_t next_char(std::string_view s, size_t& i) {
+    unsigned int c = 0;
+    const int len = ImTextCharFromUtf8(&c, s.data() + i, s.data() + s.size());
+    i += size_t(len > 0 ? len : 1);
+    return c;
+}
+
+bool is_blank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+bool is_wide(char32_t c) { return c >= 0x2E80; }
+// Japanese line-breaking: these do not start a line ...
+bool no_break_before(char32_t c) {
+    static constexpr std::u32string_view kSet = U"、。，．,.)）」』】〕！？!?ー…・：:；;ぁぃぅぇぉっゃゅょァィゥェォッャュョ";
+    return kSet.find(c) != std::u32string_view::npos;
+}
+// ... and these do not end one.
+bool no_break_after(char32_t c) {
+    static constexpr std::u32string_view kSet = U"(（「『【〔";
+    return kSet.find(c) != std::u32string_view::npos;
+}
+
 }  // namespace
+
+std::vector<size_t> wrap_points(std::string_view text, const ImFont* font, float font_size, float width) {
+    std::vector<size_t> ends;
+    const float scale = font_size / font->FontSize;
+    size_t line_start = 0, i = 0, last_break = std::string_view::npos;
+    float line_width = 0.0f, width_at_break = 0.0f;
+    char32_t prev = 0;
+    while (i < text.size()) {
+        const size_t at = i;
+        const char32_t c = next_char(text, i);
+        if (c == '\n') {
+            ends.push_back(at);
+            line_start = i;
+            line_width = 0.0f;
+            last_break = std::string_view::npos;
+            prev = 0;
+            continue;
+        }
+        // A break may come before this character.
+        if (at > line_start && !no_break_before(c) && !no_break_after(prev) &&
+            (is_blank(prev) || is_wide(c) || is_wide(prev))) {
+            last_break = at;
+            width_at_break = line_width;
+        }
+        const float advance = font->GetCharAdvance(ImWchar(c)) * scale;
+        if (line_width + advance > width && at > line_start) {
+            const size_t end = last_break != std::string_view::npos ? last_break : at;
+            ends.push_back(end);
+            line_start = end;
+            line_width = last_break != std::string_view::npos ? line_width - width_at_break : 0.0f;
+            last_break = std::string_view::npos;
+            // Blanks at the start of the continued line are dropped.
+            while (line_start < text.size() && text[line_start] == ' ') {
+                ++line_start;
+                line_width -= font->GetCharAdvance(' ') * scale;
+            }
+            if (line_width < 0.0f) line_width = 0.0f;
+            if (end == at) {
+                line_start = at;
+                line_width = 0.0f;
+            }
+        }
+        line_width += advance;
+        prev = c;
+    }
+    ends.push_back(text.size());
+    return ends;
+}
+
+void wrapped_text(std::string_view text, float size, bool bold, ImU32 color) {
+    FontScope font(size, bold);
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float wrap_pos = window->DC.TextWrapPos >= 0.0f ? window->DC.TextWrapPos : 0.0f;
+    const float width = std::max(ImGui::CalcWrapWidthForPos(window->DC.CursorPos, wrap_pos), 1.0f);
+    const std::string mapped = ui::map_label(text);
+    const auto ends = wrap_points(mapped, ImGui::GetFont(), ImGui::GetFontSize(), width);
+    if (color != 0) ImGui::PushStyleColor(ImGuiCol_Text, color);
+    ImGui::BeginGroup();
+    size_t start = 0;
+    for (size_t end : ends) {
+        while (start < end && mapped[start] == ' ') ++start;
+        ImGui::TextUnformatted(mapped.data() + start, mapped.data() + end);
+        start = end < mapped.size() && mapped[end] == '\n' ? end + 1 : end;
+    }
+    ImGui::EndGroup();
+    if (color != 0) ImGui::PopStyleColor();
+    ui::record_item(text);
+}
 
 void vertical_separator() {
     ImGui::SameLine(0.0f, kSeparatorSpacing / 2.0f);
@@ -68,7 +159,7 @@ bool FlowRow::selectable(std::string_view label, bool selected) {
 
 void FlowRow::bold_label(std::string_view text) {
     row_.next(styled_text_size(text, 0.0f, true).x);
-    ui::text_styled(text, ImGui::GetFontSize(), true);
+    ui::text_styled(text, fonts::body_points, true);
 }
 
 void FlowRow::separator() {

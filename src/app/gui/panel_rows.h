@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <string_view>
+#include <vector>
 
 #include "app/gui/layout.h"
 #include "app/gui/ui.h"
@@ -24,6 +25,14 @@ void vertical_separator();
 bool styled_button(std::string_view label, float size, bool bold, const ImVec2& extent = ImVec2(0, 0));
 ImVec2 styled_button_size(std::string_view label, float size, bool bold);
 ImVec2 styled_text_size(std::string_view text, float size, bool bold);
+
+// Text wrapped at the wrap position (the content edge when none is pushed). Unlike the toolkit's
+// own wrapping, which breaks only at blanks, lines may break between Japanese characters.
+// Recorded under the whole text. size 0: the default size; color 0: the text colour.
+void wrapped_text(std::string_view text, float size = 0.0f, bool bold = false, ImU32 color = 0);
+
+// Where a text of that width would break: byte offsets of each line's end (for tests too).
+std::vector<size_t> wrap_points(std::string_view mapped, const ImFont* font, float font_size, float width);
 
 // A selectable label as wide as its text.
 bool inline_selectable(std::string_view label, bool selected);

@@ -54,7 +54,7 @@ void show_stencil_categories(EditorApp& app) {
     const std::string filter = stencil_filter_text(app.stencil_search);
     const auto categories = stencil_categories();
     for (size_t i = 0; i < categories.size(); ++i) {
-        ui::push_font(ImGui::GetFontSize(), true);
+        ui::push_font(fonts::body_points, true);
         const bool open = ui::collapsing_header(categories[i].name, ImGuiTreeNodeFlags_DefaultOpen);
         ui::pop_font();
         if (open) show_stencil_category(i, filter, app);

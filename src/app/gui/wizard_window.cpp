@@ -88,14 +88,10 @@ bool right_button(std::string_view label, float size, bool bold, float height = 
     return clicked;
 }
 
-void bold_wrapped(std::string_view text, float size = 0.0f) {
-    ImGui::PushTextWrapPos(0.0f);
-    ui::text_styled(text, size > 0.0f ? size : ImGui::GetFontSize(), true);
-    ImGui::PopTextWrapPos();
-}
+void bold_wrapped(std::string_view text, float size = 0.0f) { panel::wrapped_text(text, size, true); }
 
 void show_gallery(EditorApp& app) {
-    ui::text_wrapped("目的に合ったテンプレートを選ぶだけで、すぐに編集を始められます！");
+    panel::wrapped_text("目的に合ったテンプレートを選ぶだけで、すぐに編集を始められます！");
     panel::space(6.0f);
     if (ImGui::BeginChild("template_gallery", ImVec2(0.0f, kGalleryMaxHeight))) {
         const ImU32 border = ImGui::GetColorU32(ImGuiCol_Border);
@@ -109,7 +105,7 @@ void show_gallery(EditorApp& app) {
             ui::text_styled(template_name(i), 14.5f, true);
             ImGui::SameLine();
             ui::text_styled(" [" + std::string(kGallery[i].tag) + "] ", 11.5f, false, kTagColor);
-            ui::text_wrapped(kGallery[i].description);
+            panel::wrapped_text(kGallery[i].description);
             ImGui::PopTextWrapPos();
             ImGui::EndGroup();
             const float height = ImGui::GetItemRectSize().y;
@@ -136,7 +132,7 @@ void show_step_type(EditorApp& app, ImU32 accent) {
         // Also when already chosen: the preset replaces what was typed.
         if (ui::radio_button(kTypes[t].label, current)) apply_wizard_preset(in, WizardDiagramType(t));
         ui::pop_font();
-        ui::text_wrapped(kTypes[t].description);
+        panel::wrapped_text(kTypes[t].description);
         card.end(current ? 2.0f : 1.0f, current ? accent : panel::kGrey);
         panel::space(4.0f);
         ImGui::PopID();
@@ -184,9 +180,7 @@ void show_step_colors(EditorApp& app, ImU32 accent) {
     panel::space(8.0f);
     const std::string summary = "✨ 準備完了！「" + in.title + "」（計 " + std::to_string(wizard_summary_count(in.lines)) +
                                 " 個の図形と接続線）を自動レイアウトして配置します。";
-    ImGui::PushTextWrapPos(0.0f);
-    ui::text_styled(summary, ImGui::GetFontSize(), true, accent);
-    ImGui::PopTextWrapPos();
+    panel::wrapped_text(summary, 0.0f, true, accent);
     panel::space(10.0f);
     if (ui::button("⬅ ステップ2へ戻る")) in.step = 1;
     ImGui::SameLine();
