@@ -21,3 +21,4 @@ cmake --build build-asan -j "$jobs"
 if [ -x scripts/smoke.sh ]; then
   bash scripts/smoke.sh build
 fi
+bash scripts/smoke-setup.sh build
