@@ -26,3 +26,4 @@ fi
 if [ -x scripts/smoke.sh ]; then
   bash scripts/smoke.sh build
 fi
+bash scripts/smoke-setup.sh build
