@@ -37,6 +37,13 @@ struct View {
     }
 };
 
+// More than half the height of a text laid out at `size`: a centre further than this from
+// the view leaves the text outside it.
+float text_reach(std::string_view text, float size) {
+    const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
+    return size * 2 * static_cast<float>(lines);
+}
+
 Rect grown(Rect r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
 
 bool overlaps(Rect a, Rect b) {
@@ -217,7 +224,7 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
             const Point m{(a.x + b.x) / 2, (a.y + b.y) / 2};
             const float size = std::clamp(12.0f * z, 9.0f, 22.0f);
             // Labels far above or below the view cannot show; skip measuring them.
-            const float reach = size * 4 + 4 * z;
+            const float reach = text_reach(c.label, size) + 4 * z;
             if (m.y + reach < f.clip.min.y || m.y - reach > f.clip.max.y) continue;
             const Point ts = f.painter.text_size(size, c.label);
             const Point half{(ts.x + 10 * z) / 2, (ts.y + 4 * z) / 2};
@@ -248,7 +255,7 @@ void paint_shapes(Frame& f, const SelectionSet& selected) {
         if (!s.text.empty()) {
             const float size = std::clamp(s.font_size * z, 8.0f, 48.0f);
             const Point c{(sr.min.x + sr.max.x) / 2, (sr.min.y + sr.max.y) / 2};
-            const float reach = size * 8;  // generous for multi-line texts
+            const float reach = text_reach(s.text, size);
             if (c.y + reach >= f.clip.min.y && c.y - reach <= f.clip.max.y) {
                 const Point ts = f.painter.text_size(size, s.text);
                 const Rect tr{{c.x - ts.x / 2, c.y - ts.y / 2}, {c.x + ts.x / 2, c.y + ts.y / 2}};
