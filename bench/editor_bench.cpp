@@ -55,6 +55,8 @@ void frame_of_whole_editor(benchmark::State& state, bool button_held) {
         viewport.begin_frame(false);
         update_editor(app, viewport);
     });
+    // As the OpenGL 3 backend does: draw lists past 65,536 vertices split instead of asserting.
+    h.io().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     h.frames(3);
     if (button_held) {
         // Pressed on the ruler corner: the canvas sees the button but starts no gesture.

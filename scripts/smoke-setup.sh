@@ -74,6 +74,17 @@ wait_gone() {
   fail "the window did not close"
 }
 
+# The routines' tests of folders the user may not remove skip themselves under root: run them
+# once more as an unprivileged user when this is root and that user can reach the test program.
+tests=$build/tests/tolvane_setup_tests
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null &&
+   setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$tests"; then
+  setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent TMPDIR=/tmp \
+    "$tests" --gtest_filter='Cleanup.*CannotBe*' --gtest_brief=1 >"$out/unprivileged-tests.log" 2>&1 ||
+    fail "unprivileged clean-up tests: $(cat "$out/unprivileged-tests.log")"
+  grep -q "SKIPPED" "$out/unprivileged-tests.log" && fail "unprivileged clean-up tests were skipped"
+fi
+
 # The distribution: the installer with the uninstaller beside it.
 mkdir -p "$tmp/dist"
 cp "$installer" "$uninstaller" "$tmp/dist/"

@@ -11,10 +11,19 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
+# The Windows side of the platform layer and the GUI sources must keep compiling.
+bash scripts/check-windows.sh
+
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON -DTOLVANE_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/../scripts/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")
 
+# The file readers under libFuzzer, about a minute each.
+if [ -x scripts/fuzz.sh ]; then
+  bash scripts/fuzz.sh
+fi
+
 if [ -x scripts/smoke.sh ]; then
   bash scripts/smoke.sh build
 fi
+bash scripts/smoke-setup.sh build

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "exchange/exchange.h"
+#include "exchange/vsdx_writer.h"
+#include "exchange_test_util.h"
+#include "model/json_format.h"
+#include "platform/files.h"
+#include "wizard/templates.h"
+
+using namespace tolvane;
+using tolvane::testing::TempDir;
+
+namespace {
+
+std::string read_all(const std::filesystem::path& p) {
+    Result<std::string> r = read_file_bytes(p);
+    return r ? *r : std::string("<unreadable>");
+}
+
+void write_raw(const std::filesystem::path& p, std::string_view bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+bool starts_with(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+size_t files_in(const std::filesystem::path& dir) {
+    size_t n = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir)) n += e.is_regular_file();
+    return n;
+}
+
+}  // namespace
+
+TEST(SaveDocument, ExtensionChoosesTheFormat) {
+    TempDir dir;
+    DiagramDocument doc = tolvane::testing::sample_document();
+    std::string json = *document_to_json(doc);
+    struct Case {
+        const char* name;
+        char format;  // s svg, j json, p package
+    } cases[] = {
+        {"a.svg", 's'},  {"a.SVG", 's'},   {"a.Svg", 's'},      {"a.json", 'j'}, {"a.JSON", 'j'},
+        {"a.tolv", 'j'}, {"a.TOLV", 'j'},  {"a.svgz", 'p'},     {"a.tolv.bak", 'p'}, {"a.vsdx", 'p'},
+        {"a", 'p'},      {".svg", 'p'},    {"a.", 'p'},         {"図面.Tolv", 'j'},  {"..svg", 's'},
+    };
+    for (const Case& c : cases) {
+        auto path = dir / c.name;
+        Status s = save_document(doc, path);
+        ASSERT_TRUE(s) << c.name << ": " << s.error();
+        std::string bytes = read_all(path);
+        std::string_view expected = c.format == 's'   ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "
+                                    : c.format == 'j' ? std::string_view(json)
+                                                      : "PK\x03\x04";
+        EXPECT_TRUE(starts_with(bytes, expected)) << c.name;
+        EXPECT_TRUE(c.format != 'j' || bytes == json) << c.name;
+        std::filesystem::remove(path);
+    }
+    EXPECT_EQ(files_in(dir.path()), 0u);
+}
+
+TEST(SaveDocument, MissingFolderGivesEachFormatsMessage) {
+    TempDir dir;
+    DiagramDocument doc = new_document();
+    struct Case {
+        const char* name;
+        const char* prefix;
+    } cases[] = {
+        {"a.svg", "SVG書き出しエラー: "}, {"a.json", "ファイル保存エラー: "}, {"a.vsdx", "ファイル作成失敗: "}};
+    for (const Case& c : cases) {
+        Status s = save_document(doc, dir / "no such folder" / c.name);
+        ASSERT_FALSE(s) << c.name;
+        EXPECT_TRUE(starts_with(s.error(), c.prefix)) << s.error();
+        EXPECT_GT(s.error().size(), std::string_view(c.prefix).size()) << "the cause is missing";
+    }
+}
+
+TEST(SaveDocument, FailedSaveKeepsThePreviousFile) {
+    // A name so long that the temporary file beside it cannot be created, while the target
+    // itself exists: the save fails and must leave the old bytes and no stray file.
+    TempDir dir;
+    std::string name(240, 'x');
+    for (const char* ext : {".vsdx", ".json", ".svg"}) {
+        auto path = dir / (name + ext);
+        write_raw(path, "previous drawing");
+        Status s = save_document(tolvane::testing::sample_document(), path);
+        EXPECT_FALSE(s) << ext;
+        EXPECT_EQ(read_all(path), "previous drawing") << ext;
+        EXPECT_EQ(files_in(dir.path()), 1u) << ext;
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(SaveDocument, SavingDoesNotChangeTheDrawingAndReplacesTheFile) {
+    TempDir dir;
+    DiagramDocument doc = tolvane::testing::sample_document();
+    DiagramDocument before = doc;
+    auto path = dir / "a.vsdx";
+    write_raw(path, std::string(100000, 'z'));  // longer than the package
+    ASSERT_TRUE(save_document(doc, path));
+    EXPECT_EQ(doc, before);
+    Result<DiagramDocument> back = open_document(path);
+    ASSERT_TRUE(back) << back.error();
+    before.title = "a";
+    EXPECT_EQ(*back, before);
+}
+
+TEST(OpenDocument, JsonExtensionsGoStraightToTheJsonReader) {
+    TempDir dir;
+    DiagramDocument doc = tolvane::testing::sample_document();
+    std::string package = *write_visio_package(doc);
+    for (const char* name : {"plan.JSON", "plan.Tolv"}) {
+        write_raw(dir / name, package);
+        Result<DiagramDocument> r = open_document(dir / name);
+        ASSERT_FALSE(r) << name;
+        EXPECT_TRUE(starts_with(r.error(), "読み込みエラー: ") || starts_with(r.error(), "JSON解析エラー: ")) << r.error();
+    }
+    Result<DiagramDocument> missing = open_document(dir / "none.tolv");
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(starts_with(missing.error(), "読み込みエラー: ")) << missing.error();
+}
+
+TEST(OpenDocument, JsonUnderAnyOtherNameFallsBack) {
+    TempDir dir;
+    DiagramDocument doc = tolvane::testing::sample_document();
+    std::string json = *document_to_json(doc);
+    for (const char* name : {"plan.vsdx", "plan.txt", "plan"}) {
+        write_raw(dir / name, json);
+        Result<DiagramDocument> r = open_document(dir / name);
+        ASSERT_TRUE(r) << name << ": " << r.error();
+        EXPECT_EQ(*r, doc) << name;  // the JSON reader keeps the stored title
+    }
+}
+
+TEST(OpenDocument, FailuresComeFromTheJsonReader) {
+    TempDir dir;
+    Result<DiagramDocument> r = open_document(dir / "missing.vsdx");
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(starts_with(r.error(), "読み込みエラー: ")) << r.error();
+
+    write_raw(dir / "text.vsdx", "just some text");
+    r = open_document(dir / "text.vsdx");
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(starts_with(r.error(), "JSON解析エラー: ")) << r.error();
+
+    // An archive without model and page parts is then read as JSON; its bytes are not text.
+    write_raw(dir / "empty.vsdx", tolvane::testing::make_zip({{"visio/document.xml", "<x/>"}}));
+    r = open_document(dir / "empty.vsdx");
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(starts_with(r.error(), "読み込みエラー: ") || starts_with(r.error(), "JSON解析エラー: ")) << r.error();
+}
+
+TEST(OpenDocument, ModelPartComesBackWithTheTitleFromTheFileName) {
+    TempDir dir;
+    DiagramDocument doc = tolvane::testing::sample_document();
+    doc.active_page = 1;
+    doc.next_id = 777;
+    for (const char* name : {"計画.vsdx", ".vsdx", "計画.tar.gz", "plan."}) {
+        auto path = dir / name;
+        ASSERT_TRUE(save_document(doc, path)) << name;
+        Result<DiagramDocument> r = open_document(path);
+        ASSERT_TRUE(r) << name << ": " << r.error();
+        DiagramDocument expected = doc;
+        std::string n = name;
+        expected.title = n == "計画.vsdx" ? "計画" : n == ".vsdx" ? ".vsdx" : n == "plan." ? "plan" : "計画.tar";
+        EXPECT_EQ(*r, expected) << name;
+    }
+}
+
+TEST(OpenDocument, TemplatesRoundTripThroughPackageAndJson) {
+    TempDir dir;
+    for (size_t i = 0; i < kTemplateCount; ++i) {
+        Result<DiagramDocument> t = build_template(i);
+        ASSERT_TRUE(t) << t.error();
+        DiagramDocument expected = *t;
+        for (const char* name : {"t.vsdx", "t.tolv", "t.json"}) {
+            ASSERT_TRUE(save_document(*t, dir / name));
+            Result<DiagramDocument> back = open_document(dir / name);
+            ASSERT_TRUE(back) << back.error();
+            expected.title = std::string(name) == "t.vsdx" ? "t" : t->title;
+            EXPECT_EQ(*back, expected) << "template " << i << " as " << name;
+        }
+    }
+}

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+
+#include "canvas/canvas_rules.h"
+#include "canvas/gui/canvas_widget.h"
+#include "canvas/recording_painter.h"
+
+using namespace tolvane;
+
+namespace {
+
+using Prim = PaintedPrimitive;
+
+// Paints one headless canvas frame into a recording painter. Every palette slot gets a colour
+// of its own (red channel = slot number) so the recording shows which slot painted what.
+class CanvasPaintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = {1000, 800};
+        io.DeltaTime = 1.0f / 60.0f;
+        io.IniFilename = nullptr;
+        unsigned char* pixels;
+        int w, h;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        for (size_t i = 0; i < palette.slot.size(); ++i) palette.slot[i] = slot_color(static_cast<int>(i));
+        settings.palette = &palette;
+    }
+    void TearDown() override { ImGui::DestroyContext(ctx_); }
+
+    static uint32_t slot_color(int slot) { return IM_COL32(slot, 1, 2, 255); }
+
+    const std::vector<Prim>& paint() {
+        recorder.prims.clear();
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos({0, 0});
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+        ImGui::Begin("central", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        show_canvas_with_painter(recorder, ImRect({0, 0}, {1000, 800}), page, state, selection, selected_connector,
+                                 settings);
+        ImGui::End();
+        ImGui::PopStyleVar();
+        ImGui::Render();
+        return recorder.prims;
+    }
+
+    std::vector<Prim> of(Prim::Kind kind, uint32_t color) const {
+        std::vector<Prim> out;
+        for (const auto& p : recorder.prims)
+            if (p.kind == kind && p.color == color) out.push_back(p);
+        return out;
+    }
+    // Texts painted, or only those with their top at `top` (the top ruler's numbers sit at 3).
+    std::vector<std::string> texts(float top = -FLT_MAX) const {
+        std::vector<std::string> out;
+        for (const auto& p : recorder.prims)
+            if (p.kind == Prim::Text && (top == -FLT_MAX || p.points[0].y == top)) out.push_back(p.text);
+        return out;
+    }
+
+    ImGuiContext* ctx_ = nullptr;
+    RecordingPainter recorder;
+    ThemePalette palette;
+    DiagramPage page;
+    CanvasState state;
+    std::vector<uint64_t> selection;
+    std::optional<uint64_t> selected_connector;
+    CanvasSettings settings;
+};
+
+DiagramShape make_shape(uint64_t id, float x, float y, ShapeKind kind = ShapeKind::Rectangle) {
+    DiagramShape s = new_shape(id, kind, x, y, "");
+    s.width = 120;
+    s.height = 60;
+    return s;
+}
+
+}  // namespace
+
+TEST_F(CanvasPaintTest, RulersPaintTicksNumbersAndCursorOnlyWhenVisible) {
+    state.cursor = {250, 120};
+    paint();
+    const auto numbers = texts(3);
+    // At pan (60, 45) and zoom 1, 0..900 fit the top ruler and 0..700 the left one.
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), "900"), numbers.end());
+    EXPECT_EQ(std::find(numbers.begin(), numbers.end(), "1000"), numbers.end());
+    const auto cursor_lines = of(Prim::Line, slot_color(12));
+    ASSERT_EQ(cursor_lines.size(), 2u);
+    EXPECT_FLOAT_EQ(cursor_lines[0].points[0].x, 22 + 60 + 250);
+
+    // Ticks left of the origin are not painted, nor their numbers.
+    state.pan = {-150, 45};
+    paint();
+    const auto shifted = texts(3);
+    EXPECT_EQ(std::find(shifted.begin(), shifted.end(), "100"), shifted.end());
+    EXPECT_NE(std::find(shifted.begin(), shifted.end(), "200"), shifted.end());
+
+    settings.ruler_visibility = Visibility::Hidden;
+    paint();
+    EXPECT_TRUE(texts().empty());
+    EXPECT_TRUE(of(Prim::FillRect, slot_color(10)).empty());
+    // The page now starts at the region's corner plus the pan.
+    const auto pages = of(Prim::FillRect, slot_color(6));
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages[0].points[0], (Point{-150, 45}));
+}
+
+TEST_F(CanvasPaintTest, GridStepHasAMinimumOfEightAndEveryFifthLineIsMajor) {
+    state.zoom = 0.2f;
+    settings.grid_size = 20;
+    settings.ruler_visibility = Visibility::Hidden;
+    state.pan = {0, 0};
+    paint();
+    const auto major = of(Prim::Line, slot_color(9));
+    const auto minor = of(Prim::Line, slot_color(8));
+    ASSERT_GE(major.size(), 2u);
+    ASSERT_GE(minor.size(), 4u);
+    // Vertical lines come first: the first is major, then four minor at 8-point steps.
+    EXPECT_FLOAT_EQ(major[0].points[0].x, 0);
+    EXPECT_FLOAT_EQ(minor[0].points[0].x, 8);
+    EXPECT_FLOAT_EQ(minor[3].points[0].x, 32);
+    EXPECT_FLOAT_EQ(major[1].points[0].x, 40);
+
+    settings.grid_visibility = Visibility::Hidden;
+    paint();
+    EXPECT_TRUE(of(Prim::Line, slot_color(8)).empty());
+}
+
+TEST_F(CanvasPaintTest, ShadowsSkipTextOnlyShapes) {
+    page.shapes = {make_shape(1, 100, 100), make_shape(2, 300, 100, ShapeKind::TextOnly)};
+    page.shapes[1].text = "見出し";
+    paint();
+    EXPECT_EQ(of(Prim::FillRect, IM_COL32(0, 0, 0, 34)).size(), 1u);
+}
+
+TEST_F(CanvasPaintTest, ConnectorsWithAMissingShapeAreSkippedAndTheSelectedOneUsesTheAccent) {
+    page.shapes = {make_shape(1, 100, 100), make_shape(2, 400, 300)};
+    DiagramConnector c = new_canvas_connector(5, 1, PortSide::Right, 2, PortSide::Left);
+    c.label = "はい";
+    c.stroke_color = {200, 10, 10, 255};
+    DiagramConnector dangling = new_canvas_connector(6, 1, PortSide::Bottom, 99, PortSide::Top);
+    dangling.stroke_color = {10, 200, 10, 255};
+    page.connectors = {c, dangling};
+
+    paint();
+    const uint32_t own = to_gui_color(c.stroke_color);
+    const auto lines = of(Prim::Polyline, own);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].points.size(), 4u);
+    EXPECT_FLOAT_EQ(lines[0].width, 2.0f);
+    EXPECT_TRUE(of(Prim::Polyline, to_gui_color(dangling.stroke_color)).empty());
+
+    // The label sits halfway between route points 1 and 2, outlined and written in the line's colour.
+    const Point mid{(lines[0].points[1].x + lines[0].points[2].x) / 2, (lines[0].points[1].y + lines[0].points[2].y) / 2};
+    const auto boxes = of(Prim::StrokeRect, own);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FLOAT_EQ((boxes[0].points[0].x + boxes[0].points[1].x) / 2, mid.x);
+    EXPECT_FLOAT_EQ((boxes[0].points[0].y + boxes[0].points[1].y) / 2, mid.y);
+    EXPECT_EQ(of(Prim::Text, own).size(), 1u);
+    EXPECT_EQ(of(Prim::FillPolygon, own).size(), 1u);  // the arrow head
+
+    selected_connector = 5;
+    paint();
+    EXPECT_TRUE(of(Prim::Polyline, own).empty());
+    const auto accent = of(Prim::Polyline, slot_color(12));
+    ASSERT_EQ(accent.size(), 1u);
+    EXPECT_FLOAT_EQ(accent[0].width, 3.5f);
+    EXPECT_EQ(of(Prim::Text, slot_color(12)).size(), 1u);
+    EXPECT_EQ(of(Prim::FillPolygon, slot_color(12)).size(), 1u);
+}
+
+TEST_F(CanvasPaintTest, DashedConnectorsRestartAtEveryCorner) {
+    page.shapes = {make_shape(1, 100, 100), make_shape(2, 400, 300)};
+    DiagramConnector c = new_canvas_connector(5, 1, PortSide::Right, 2, PortSide::Left);
+    c.dash = DashStyle::Dashed;
+    c.arrow = ArrowStyle::NoArrow;
+    page.connectors = {c};
+    paint();
+    // Route (220,130) (310,130) (310,330) (400,330): 90 → 7 dashes, 200 → 16, 90 → 7.
+    EXPECT_EQ(of(Prim::Line, to_gui_color(c.stroke_color)).size(), 30u);
+    EXPECT_TRUE(of(Prim::FillPolygon, to_gui_color(c.stroke_color)).empty());
+}
+
+TEST_F(CanvasPaintTest, SelectionOutlineHandlesAndPortMarkers) {
+    page.shapes = {make_shape(1, 100, 100), make_shape(2, 400, 100)};
+    selection = {1};
+    paint();
+    const auto outline = of(Prim::StrokeRect, slot_color(12));
+    ASSERT_EQ(outline.size(), 9u);  // the grown outline and eight handles
+    EXPECT_EQ(outline[0].points[0], (Point{22 + 60 + 100 - 3, 22 + 45 + 100 - 3}));
+    EXPECT_FLOAT_EQ(outline[1].points[1].x - outline[1].points[0].x, 7);
+    EXPECT_TRUE(of(Prim::StrokeCircle, slot_color(12)).empty());
+
+    settings.tool = 28;  // Connect: every side of every shape
+    paint();
+    EXPECT_EQ(of(Prim::StrokeCircle, slot_color(12)).size(), 8u);
+}
+
+TEST_F(CanvasPaintTest, ConnectorsAttachToTheFirstShapeWithTheirIdDenseOrSparse) {
+    for (uint64_t far_id : {uint64_t{2}, uint64_t{5'000'000'000}}) {
+        page.shapes = {make_shape(far_id, 400, 300), make_shape(1, 100, 100), make_shape(1, 700, 500)};
+        DiagramConnector c = new_canvas_connector(9, 1, PortSide::Right, far_id, PortSide::Left);
+        c.routing = ConnectorRouting::Straight;
+        page.connectors = {c};
+        paint();
+        const auto lines = of(Prim::Polyline, to_gui_color(c.stroke_color));
+        ASSERT_EQ(lines.size(), 1u) << far_id;
+        EXPECT_EQ(lines[0].points[0], (Point{22 + 60 + 220, 22 + 45 + 130})) << far_id;
+        EXPECT_EQ(lines[0].points[1], (Point{22 + 60 + 400, 22 + 45 + 330})) << far_id;
+    }
+}
