@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -128,21 +129,23 @@ ZipReader::Read ZipReader::read(std::string_view name, std::string& content, uin
     if (zip_stat_index(archive_, i, 0, &st) < 0) return Read::Missing;
     zip_file_t* f = zip_fopen_index(archive_, i, 0);
     if (!f) return Read::Missing;
+    // The buffer grows with what actually comes out, so a header that claims a huge size
+    // costs nothing, and reading stops once the bound is passed.
     Read result = Read::Ok;
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > max_size) {
-        result = Read::Unreadable;
-    } else {
-        content.resize(st.size);
-        zip_uint64_t got = 0;
-        while (got < st.size) {
-            zip_int64_t n = zip_fread(f, content.data() + got, st.size - got);
-            if (n <= 0) break;
-            got += static_cast<zip_uint64_t>(n);
-        }
-        // One more read must report the end; it is also where libzip checks the CRC-32.
-        char extra;
-        if (got != st.size || zip_fread(f, &extra, 1) != 0) result = Read::Unreadable;
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > max_size) result = Read::Unreadable;
+    constexpr size_t chunk = 64 * 1024;
+    if (result == Read::Ok) content.reserve(static_cast<size_t>(std::min<uint64_t>(st.size, uint64_t(64) << 20)) + chunk);
+    size_t got = 0;
+    while (result == Read::Ok) {
+        content.resize(got + chunk);
+        zip_int64_t n = zip_fread(f, content.data() + got, chunk);
+        if (n < 0) result = Read::Unreadable;  // also where libzip reports a CRC-32 mismatch
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+        if (got > st.size) result = Read::Unreadable;
     }
+    if (result == Read::Ok && got != st.size) result = Read::Unreadable;
+    content.resize(got);
     zip_fclose(f);
     if (result != Read::Ok) content.clear();
     return result;

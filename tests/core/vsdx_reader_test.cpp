@@ -259,3 +259,35 @@ TEST(PackageWriter, PagePartsAloneGiveTheDrawingBack) {
         }
     }
 }
+
+TEST(PackageReader, StoredPackagesKeepReading) {
+    // Fixtures written by an earlier build: the page-part reading of a package without its
+    // model part must keep giving what the model part of the full package holds.
+    std::filesystem::path data = std::filesystem::path(TOLVANE_SOURCE_DIR) / "tests" / "data" / "exchange";
+    Result<DiagramDocument> full = read_visio_package(data / "template0.vsdx");
+    Result<DiagramDocument> pages = read_visio_package(data / "template0_pages_only.vsdx");
+    ASSERT_TRUE(full) << full.error();
+    ASSERT_TRUE(pages) << pages.error();
+    EXPECT_EQ(full->title, "template0");
+    EXPECT_EQ(pages->title, "template0_pages_only");
+    ASSERT_EQ(pages->pages.size(), full->pages.size());
+    const DiagramPage& a = full->pages[0];
+    const DiagramPage& b = pages->pages[0];
+    EXPECT_EQ(b.name, a.name);
+    ASSERT_EQ(b.shapes.size(), a.shapes.size());
+    ASSERT_FALSE(a.shapes.empty());
+    for (size_t i = 0; i < a.shapes.size(); ++i) {
+        EXPECT_EQ(b.shapes[i].id, a.shapes[i].id);
+        EXPECT_NEAR(b.shapes[i].x, a.shapes[i].x, 0.01);
+        EXPECT_NEAR(b.shapes[i].y, a.shapes[i].y, 0.01);
+        EXPECT_EQ(b.shapes[i].text, a.shapes[i].text);
+        EXPECT_EQ(color_to_hex(b.shapes[i].fill_color), color_to_hex(a.shapes[i].fill_color));
+    }
+    ASSERT_EQ(b.connectors.size(), a.connectors.size());
+    for (size_t i = 0; i < a.connectors.size(); ++i) {
+        EXPECT_EQ(b.connectors[i].from_shape_id, a.connectors[i].from_shape_id);
+        EXPECT_EQ(b.connectors[i].to_shape_id, a.connectors[i].to_shape_id);
+        EXPECT_EQ(b.connectors[i].label, a.connectors[i].label);
+    }
+    EXPECT_EQ(pages->next_id, a.connectors.back().id + 1);
+}
