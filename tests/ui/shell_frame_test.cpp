@@ -343,6 +343,18 @@ TEST_F(ShellFrameTest, TypingIntoTheTextEditWindowDoesNotDelete) {
     EXPECT_EQ(page().shapes[0].text, "ac");
 }
 
+TEST_F(ShellFrameTest, TheTextEditFieldTakesTheKeyboardAsItOpens) {
+    const uint64_t a = put(10, 10);
+    app.edit_buffer = "業務";
+    app.text_edit_target = TextEditTarget::shape_text(a);
+    settle();
+    h->type_text("開始");  // no click into the field first
+    h->press_key(GLFW_KEY_ENTER);
+    h->type_text("2");
+    ASSERT_TRUE(h->click("✓ 確定 (OK)"));
+    EXPECT_EQ(page().shapes[0].text, "業務開始\n2") << "typed at the end; Enter starts a new line";
+}
+
 TEST_F(ShellFrameTest, OpenAndSaveThroughTheDialogs) {
     const fs::path file = dir / "in.tolv";
     DiagramDocument stored = new_document();
