@@ -127,6 +127,8 @@ TEST_F(ShellFrameTest, UnsavedWindowSaveAndCancel) {
     app.request_action(PendingAction::new_blank());
     settle();
     ASSERT_TRUE(shown(kSaveAndGo));
+    EXPECT_EQ(h->find(kSaveAndGo)->rect.GetHeight(), h->find(kDontSave)->rect.GetHeight())
+        << "the strong button text keeps the ordinary size";
 
     ASSERT_TRUE(h->click(kSaveAndGo));  // save dialog cancelled
     EXPECT_EQ(app.status, "保存がキャンセルされました");

@@ -44,7 +44,7 @@ void show_unsaved_dialog(EditorApp& app, const PendingAction& action) {
     ui::text("終了または切り替える前に、変更を保存しますか？");
     ImGui::Dummy(ImVec2(0.0f, 12.0f));
 
-    ui::push_font(ImGui::GetFontSize(), true);
+    ui::push_font(fonts::body_points, true);  // strong, at the ordinary size
     const bool save_clicked = ui::button("💾 保存して続行 (Save)");
     ui::pop_font();
     if (save_clicked) {
