@@ -155,6 +155,27 @@ TEST_F(ShellFrameTest, UnsavedWindowSaveAndCancel) {
     EXPECT_FALSE(shown(kUnsavedTitle));
 }
 
+TEST_F(ShellFrameTest, UnsavedWindowAnswersTheKeyboard) {
+    h->io().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // as create_app sets it
+    put(10, 10);
+    app.dirty = true;
+    app.request_action(PendingAction::new_blank());
+    settle();
+    h->press_key(GLFW_KEY_RIGHT);  // Save -> Don't Save
+    h->press_key(GLFW_KEY_RIGHT);  // -> Cancel
+    h->press_key(GLFW_KEY_SPACE);
+    EXPECT_FALSE(app.pending_action);
+    EXPECT_TRUE(app.dirty);
+    EXPECT_EQ(page().shapes.size(), 1u);
+
+    app.request_action(PendingAction::new_blank());
+    settle();
+    h->press_key(GLFW_KEY_RIGHT);
+    h->press_key(GLFW_KEY_SPACE);
+    EXPECT_FALSE(app.pending_action);
+    EXPECT_TRUE(page().shapes.empty()) << "Don't Save ran the parked New";
+}
+
 TEST_F(ShellFrameTest, ShortcutRows) {
     const uint64_t a = put(10, 10);
     app.selection = {a};
