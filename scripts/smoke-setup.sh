@@ -6,9 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
-if [ -z "${TOLVANE_SMOKE_IN_XVFB:-}" ]; then
-  exec env TOLVANE_SMOKE_IN_XVFB=1 xvfb-run -a -s "-screen 0 1360x900x24" bash "$0" "$build"
-fi
 
 installer=$build/setup/installer/Tolvane_Installer
 uninstaller=$build/setup/uninstaller/Tolvane_Uninstaller
@@ -27,11 +24,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+fail() { echo "smoke-setup: $*" >&2; exit 1; }
+
+# An X server of our own; it picks a free display itself, so parallel runs do not collide.
+Xvfb -displayfd 1 -screen 0 1360x900x24 -nolisten tcp >"$tmp/display" 2>"$out/Xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$out/Xvfb.log")"
+export DISPLAY=":$(head -n1 "$tmp/display")"
+
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share
 export GSETTINGS_BACKEND=memory
 mkdir -p "$HOME/Desktop" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-
-fail() { echo "smoke-setup: $*" >&2; exit 1; }
 
 # Starts a program in the background and waits for its window; sets $pid and $wid.
 start() {

@@ -96,7 +96,9 @@ Result<std::string> read_file_bytes(const fs::path& path) {
     if (fs::is_directory(path, ec)) return Result<std::string>::fail(system_reason(EISDIR));
     std::ifstream in(path, std::ios::binary);
     if (!in) return Result<std::string>::fail(system_reason(errno ? errno : ENOENT));
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string data;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) data.append(chunk, static_cast<size_t>(in.gcount()));
     if (in.bad()) return Result<std::string>::fail(system_reason(EIO));
     return Result<std::string>::ok(std::move(data));
 }

@@ -48,8 +48,8 @@ std::optional<Match> fc_match(const char* pattern_text, int weight) {
             out = Match{{std::filesystem::path(reinterpret_cast<const char*>(file)), index},
                         family ? reinterpret_cast<const char*>(family) : "", w};
         }
-        FcPatternDestroy(match);
     }
+    if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     return out;
 }

@@ -200,3 +200,17 @@ TEST_F(CanvasPaintTest, SelectionOutlineHandlesAndPortMarkers) {
     paint();
     EXPECT_EQ(of(Prim::StrokeCircle, slot_color(12)).size(), 8u);
 }
+
+TEST_F(CanvasPaintTest, ConnectorsAttachToTheFirstShapeWithTheirIdDenseOrSparse) {
+    for (uint64_t far_id : {uint64_t{2}, uint64_t{5'000'000'000}}) {
+        page.shapes = {make_shape(far_id, 400, 300), make_shape(1, 100, 100), make_shape(1, 700, 500)};
+        DiagramConnector c = new_canvas_connector(9, 1, PortSide::Right, far_id, PortSide::Left);
+        c.routing = ConnectorRouting::Straight;
+        page.connectors = {c};
+        paint();
+        const auto lines = of(Prim::Polyline, to_gui_color(c.stroke_color));
+        ASSERT_EQ(lines.size(), 1u) << far_id;
+        EXPECT_EQ(lines[0].points[0], (Point{22 + 60 + 220, 22 + 45 + 130})) << far_id;
+        EXPECT_EQ(lines[0].points[1], (Point{22 + 60 + 400, 22 + 45 + 330})) << far_id;
+    }
+}

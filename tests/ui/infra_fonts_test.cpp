@@ -156,3 +156,12 @@ TEST(EditorFontsFallback, NoReadableCandidateKeepsTheDefaultFont) {
     EXPECT_EQ(r.regular, r.bold);
     EXPECT_NE(r.regular->FindGlyphNoFallback(u'A'), nullptr);
 }
+
+TEST_F(RealFonts, BoldFaceIsTheSameFamilysBold) {
+    const FontCandidate c = platform_japanese_fonts().front();
+    const std::filesystem::path regular = c.regular.path;
+    if (regular.filename() != "NotoSansCJK-Regular.ttc") GTEST_SKIP() << "checked with Noto Sans CJK";
+    ASSERT_TRUE(c.bold.has_value());
+    EXPECT_EQ(c.bold->path.filename(), "NotoSansCJK-Bold.ttc");
+    EXPECT_EQ(c.bold->face_index, c.regular.face_index);  // the Japanese face of the collection
+}

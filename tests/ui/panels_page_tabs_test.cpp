@@ -113,6 +113,18 @@ TEST_F(StatusBarTest, OutOfRangeZoomKeptUntilSliderMoves) {
     EXPECT_FLOAT_EQ(app.canvas.zoom, 0.25f);
 }
 
+TEST_F(StatusBarTest, TypedSliderValueSetsZoom) {
+    const auto* slider = ui::find_widget("##zoom_slider");
+    ASSERT_TRUE(slider);
+    const ImVec2 centre((slider->rect.Min.x + slider->rect.Max.x) / 2, (slider->rect.Min.y + slider->rect.Max.y) / 2);
+    h->set_mods(ui::ModCtrl);
+    h->click_at(centre);  // ctrl+click types a value
+    h->set_mods(ui::ModNone);
+    h->type_text("80");
+    h->press_key(257 /* Enter */);
+    EXPECT_FLOAT_EQ(app.canvas.zoom, 0.8f);
+}
+
 TEST_F(StatusBarTest, NoPageShowsZeroCounts) {
     app.document.pages.clear();
     h->frame();

@@ -75,6 +75,8 @@ TEST_F(ShellCanvasTest, NewConnectorIsOneUndoStep) {
     EXPECT_EQ(page().connectors[0].to_shape_id, b);
     EXPECT_FLOAT_EQ(page().shapes[0].x, 100.0f) << "a connector drag moves nothing";
     ASSERT_EQ(app.undo_stack.size(), 1u);
+    // The next shape must not take the id the drawn connector took.
+    EXPECT_GT(app.document.next_id, page().connectors[0].id);
     app.undo();
     EXPECT_TRUE(page().connectors.empty());
     EXPECT_EQ(page().shapes.size(), 2u);

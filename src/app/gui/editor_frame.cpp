@@ -1,6 +1,8 @@
 #include "app/gui/editor_frame.h"
 
 #include <GLFW/glfw3.h>
+
+#include <algorithm>
 #include <imgui.h>
 
 #include "app/app_icon.h"
@@ -98,7 +100,11 @@ void show_canvas_panel(const ThemePalette& palette, EditorApp& app) {
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const ImRect region(origin, ImVec2(origin.x + avail.x, origin.y + avail.y));
     ui::record_rect("canvas_region", 0, region);
+    const size_t connectors_before = page.connectors.size();
     CanvasOutput output = show_canvas(region, page, app.canvas, app.selection, app.selected_connector, settings);
+    // A drawn connector takes the page's largest id + 1; keep later shapes from reusing it.
+    for (size_t i = connectors_before; i < page.connectors.size(); ++i)
+        app.document.next_id = std::max(app.document.next_id, page.connectors[i].id + 1);
 
     if (!output.no_snapshot && before) {
         app.undo_stack.push_back(std::move(*before));  // gestures are not trimmed to the limit

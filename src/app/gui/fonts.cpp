@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -44,9 +45,15 @@ const std::string* font_bytes(const FontFace& face) {
     static std::map<std::filesystem::path, std::unique_ptr<std::string>> cache;
     auto it = cache.find(face.path);
     if (it != cache.end()) return it->second.get();
-    auto bytes = read_file_bytes(face.path);
-    if (!bytes || bytes->empty()) return nullptr;
-    return cache.emplace(face.path, std::make_unique<std::string>(std::move(*bytes))).first->second.get();
+    // Read in one call: font collections are tens of megabytes.
+    std::ifstream in(face.path, std::ios::binary | std::ios::ate);
+    if (!in) return nullptr;
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return nullptr;
+    auto bytes = std::make_unique<std::string>(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes->data(), size)) return nullptr;
+    return cache.emplace(face.path, std::move(bytes)).first->second.get();
 }
 
 struct FreeType {

@@ -250,6 +250,15 @@ void show_connector_view(EditorApp& app, DiagramConnector connector) {
     if (changed) write_back(app, &DiagramPage::connectors, std::move(connector));
 }
 
+// Widgets of each record get ids of their own, so a field still active from one shape can never
+// write its text into the next selected one.
+template <class F>
+void with_id_scope(uint64_t id, F&& body) {
+    ImGui::PushID(std::to_string(id).c_str());
+    body();
+    ImGui::PopID();
+}
+
 void show_inspector(EditorApp& app) {
     const DiagramPage* page = active_page_for_reading(app.document);
     if (app.selection.empty()) {
@@ -259,13 +268,13 @@ void show_inspector(EditorApp& app) {
         }
         if (!page) return;
         for (const auto& c : page->connectors)
-            if (c.id == *app.selected_connector) return show_connector_view(app, c);
+            if (c.id == *app.selected_connector) return with_id_scope(c.id, [&] { show_connector_view(app, c); });
         return;
     }
     if (app.selection.size() == 1) {
         if (!page) return;
         for (const auto& s : page->shapes)
-            if (s.id == app.selection[0]) return show_shape_view(app, s);
+            if (s.id == app.selection[0]) return with_id_scope(s.id, [&] { show_shape_view(app, s); });
         return;
     }
     show_multi_selection_view(app);

@@ -73,18 +73,36 @@ uint32_t with_alpha_scaled(uint32_t color, float k) {
 }
 
 // Shapes by id for the frame: the first shape of the page with each id, found without
-// scanning the list once per connector.
+// scanning the list once per connector. Ids are usually a dense range, which a direct table
+// serves; otherwise a sorted list is searched.
 class ShapeIndex {
 public:
     explicit ShapeIndex(const std::vector<DiagramShape>& shapes) : shapes_(shapes) {
+        table_.clear();
         entries_.clear();
+        if (shapes.empty()) return;
+        uint64_t lo = shapes[0].id, hi = shapes[0].id;
+        for (const auto& s : shapes) {
+            lo = std::min(lo, s.id);
+            hi = std::max(hi, s.id);
+        }
+        if (hi - lo < 4 * shapes.size() + 64) {
+            base_ = lo;
+            table_.assign(static_cast<size_t>(hi - lo + 1), -1);
+            for (size_t i = shapes.size(); i-- > 0;) table_[static_cast<size_t>(shapes[i].id - lo)] = static_cast<int32_t>(i);
+            return;
+        }
         entries_.reserve(shapes.size());
         for (size_t i = 0; i < shapes.size(); ++i) entries_.push_back({shapes[i].id, i});
-        std::sort(entries_.begin(), entries_.end(),
-                  [](const Entry& a, const Entry& b) { return a.id != b.id ? a.id < b.id : a.index < b.index; });
+        std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
     }
 
     const DiagramShape* find(uint64_t id) const {
+        if (!table_.empty()) {
+            if (id < base_ || id - base_ >= table_.size()) return nullptr;
+            const int32_t i = table_[static_cast<size_t>(id - base_)];
+            return i < 0 ? nullptr : &shapes_[static_cast<size_t>(i)];
+        }
         auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
                                    [](const Entry& e, uint64_t v) { return e.id < v; });
         if (it == entries_.end() || it->id != id) return nullptr;
@@ -101,7 +119,9 @@ private:
         size_t index;
     };
     const std::vector<DiagramShape>& shapes_;
-    // Kept between frames only to reuse its memory.
+    uint64_t base_ = 0;
+    // Kept between frames only to reuse their memory.
+    static inline thread_local std::vector<int32_t> table_;
     static inline thread_local std::vector<Entry> entries_;
 };
 
@@ -135,7 +155,12 @@ std::optional<uint64_t> connector_at(const DiagramPage& page, const ShapeIndex& 
 
 std::optional<HoveredPort> port_near(const DiagramPage& page, const View& view, Point p) {
     for (auto it = page.shapes.rbegin(); it != page.shapes.rend(); ++it) {
-        const Rect s = grown(view.shape_rect(*it), 8.0f);
+        const Rect sr = view.shape_rect(*it);
+        // Every port lies on the rectangle's outline, so none is within 16 points of a pointer
+        // outside the rectangle grown by 16.
+        const Rect reach = grown(sr, 16.0f);
+        if (p.x < reach.min.x || p.x > reach.max.x || p.y < reach.min.y || p.y > reach.max.y) continue;
+        const Rect s = grown(sr, 8.0f);
         const bool inside = s.min.x <= p.x && p.x <= s.max.x && s.min.y <= p.y && p.y <= s.max.y;
         const float radius = inside ? 16.0f : 10.0f;
         for (PortSide side : kMarkerSides)
@@ -195,6 +220,23 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
         const bool selected = f.selected_connector && *f.selected_connector == c.id;
         const uint32_t color = selected ? f.palette.slot[12] : to_gui_color(c.stroke_color);
         const float width = std::max(c.stroke_width * z, 1.5f) + (selected ? 1.5f : 0.0f);
+        // Every route stays within the box of its ends and their stub or control points; a
+        // connector whose box and label rows are all off the view is skipped unrouted.
+        {
+            const Point df = side_direction(c.from_port), dt = side_direction(c.to_port);
+            const float reach = c.routing == ConnectorRouting::Curved
+                                    ? std::max(0.42f * distance(s, e), kConnectorStub * z)
+                                    : kConnectorStub * z;
+            const Point s1 = s + df * reach, e1 = e + dt * reach;
+            const Rect box{{std::min({s.x, e.x, s1.x, e1.x}), std::min({s.y, e.y, s1.y, e1.y})},
+                           {std::max({s.x, e.x, s1.x, e1.x}), std::max({s.y, e.y, s1.y, e1.y})}};
+            const float label_reach =
+                c.label.empty() ? 0.0f : text_reach(c.label, std::clamp(12.0f * z, 9.0f, 22.0f)) + 4 * z;
+            const bool line_visible = overlaps(grown(box, width + 30.0f), f.clip);
+            const bool label_rows_visible = !c.label.empty() && box.max.y + label_reach >= f.clip.min.y &&
+                                            box.min.y - label_reach <= f.clip.max.y;
+            if (!line_visible && !label_rows_visible) continue;
+        }
         route_connector(s, c.from_port, e, c.to_port, c.routing, kConnectorStub * z, route);
         if (route.count < 2) continue;
 
