@@ -77,27 +77,39 @@ bool is_connector(const ShapeRecord& r) {
     return ascii_lower(r.name).find("connector") != std::string::npos;
 }
 
-void convert(const ShapeRecord& r, const ConnectMap& connects, float page_h, DiagramPage& page) {
-    if (is_connector(r)) {
-        auto it = connects.find(r.id);
-        if (it == connects.end() || !it->second.begin || !it->second.end) return;
-        DiagramConnector c;
-        c.id = r.id;
-        c.from_shape_id = *it->second.begin;
-        c.from_port = PortSide::Bottom;
-        c.to_shape_id = *it->second.end;
-        c.to_port = PortSide::Top;
-        c.label = r.text;
-        c.routing = ConnectorRouting::Orthogonal;
-        c.arrow = ArrowStyle::StandardEnd;
-        c.stroke_color = ColorRgba{0x28, 0x5E, 0xA8, 255};
-        if (const std::string* v = cell(r, "LineColor"))
-            if (auto color = parse_hex_color(*v)) c.stroke_color = *color;
-        c.stroke_width = 2.0f;
-        c.dash = DashStyle::Solid;
-        page.connectors.push_back(std::move(c));
-        return;
-    }
+// A connector record waits for the Connect elements, which come after the shapes.
+struct PendingConnector {
+    uint64_t id;
+    std::string label;
+    ColorRgba color;
+};
+
+PendingConnector pending_connector(const ShapeRecord& r) {
+    PendingConnector p{r.id, r.text, ColorRgba{0x28, 0x5E, 0xA8, 255}};
+    if (const std::string* v = cell(r, "LineColor"))
+        if (auto color = parse_hex_color(*v)) p.color = *color;
+    return p;
+}
+
+void convert_connector(const PendingConnector& r, const ConnectMap& connects, DiagramPage& page) {
+    auto it = connects.find(r.id);
+    if (it == connects.end() || !it->second.begin || !it->second.end) return;
+    DiagramConnector c;
+    c.id = r.id;
+    c.from_shape_id = *it->second.begin;
+    c.from_port = PortSide::Bottom;
+    c.to_shape_id = *it->second.end;
+    c.to_port = PortSide::Top;
+    c.label = r.label;
+    c.routing = ConnectorRouting::Orthogonal;
+    c.arrow = ArrowStyle::StandardEnd;
+    c.stroke_color = r.color;
+    c.stroke_width = 2.0f;
+    c.dash = DashStyle::Solid;
+    page.connectors.push_back(std::move(c));
+}
+
+void convert_shape(const ShapeRecord& r, float page_h, DiagramPage& page) {
     ShapeKind kind = kind_from_name(r.name);
     DiagramShape s = new_shape(r.id, kind, 0, 0, std::string());
     auto w = cell_number(r, "Width");
@@ -227,9 +239,15 @@ void parse_connect(std::string_view attrs, ConnectMap& connects) {
 
 DiagramPage parse_page_xml(std::string_view content, std::string_view page_name, float page_height,
                            uint64_t& highest_id) {
-    std::optional<ShapeRecord> open;
+    // Shapes are converted as their records close; connectors once every Connect is known.
+    // Both keep the order of their records.
+    DiagramPage page;
+    page.name = std::string(page_name);
+    page.page_size = page_height > 1000.0f ? PageSize::A4Portrait : PageSize::A4Landscape;
+    ShapeRecord record;  // reused, so its buffers are allocated once
+    ShapeRecord* open = nullptr;
     bool inside_text = false;
-    std::vector<ShapeRecord> closed;
+    std::vector<PendingConnector> connectors;
     ConnectMap connects;
     XmlPullReader reader(content);
     std::string n, v;
@@ -257,8 +275,11 @@ DiagramPage parse_page_xml(std::string_view content, std::string_view page_name,
                 parse_connect(ev.attrs, connects);
             } else if (ev.kind == XmlEventKind::StartTag && local == "Shape") {
                 if (open) break;
-                open.emplace();
-                open->cells.reserve(16);
+                open = &record;
+                open->id = 0;
+                open->name.clear();
+                open->text.clear();
+                open->cells.clear();
                 for (auto& [k, raw] : element_attributes(ev.attrs)) {
                     if (k == "NameU") {
                         decode_xml_text(raw, open->name);
@@ -283,8 +304,9 @@ DiagramPage parse_page_xml(std::string_view content, std::string_view page_name,
         case XmlEventKind::EndTag:
             if (local == "Shape" && open) {
                 if (open->id > highest_id) highest_id = open->id;
-                closed.push_back(std::move(*open));
-                open.reset();
+                if (is_connector(*open)) connectors.push_back(pending_connector(*open));
+                else convert_shape(*open, page_height, page);
+                open = nullptr;
             } else if (local == "Text") {
                 inside_text = false;
             }
@@ -292,11 +314,7 @@ DiagramPage parse_page_xml(std::string_view content, std::string_view page_name,
         default: break;
         }
     }
-    DiagramPage page;
-    page.name = std::string(page_name);
-    page.page_size = page_height > 1000.0f ? PageSize::A4Portrait : PageSize::A4Landscape;
-    page.shapes.reserve(closed.size());
-    for (const ShapeRecord& r : closed) convert(r, connects, page_height, page);
+    for (const PendingConnector& c : connectors) convert_connector(c, connects, page);
     return page;
 }
 
