@@ -1,9 +1,9 @@
+#include <algorithm>
 #include <string>
 
 #include "app/editor_app.h"
 #include "app/gui/layout.h"
 #include "app/gui/panel_bodies.h"
-#include "app/gui/panel_rows.h"
 #include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
 #include "app/theme_palette.h"
@@ -11,17 +11,25 @@
 namespace tolvane {
 namespace {
 
-constexpr float kThemeComboWidth = 230.0f;
+std::string theme_face(AppTheme theme) { return "🎨 " + std::string(theme_label(theme)); }
+
+// Wide enough for every theme's face, so the group keeps its place when the theme changes.
+float theme_combo_width() {
+    float width = 0.0f;
+    for (int t = 0; t < kThemeCount; ++t) width = std::max(width, panel::combo_width({theme_face(AppTheme(t))}));
+    return width;
+}
 
 // Right end of the toolbar, added right to left: theme chooser, then the document state.
 void show_toolbar_right_group(AppConfig& config, const DiagramDocument& doc, bool dirty, uint32_t text_color) {
-    const std::string face = "🎨 " + std::string(theme_label(config.theme));
+    const std::string face = theme_face(config.theme);
     const std::string state =
         doc.title + "  [" + (dirty ? "● 未保存の変更あり" : "✓ 保存済み") + "]";
 
+    const float combo_width = theme_combo_width();
     ui::RightToLeftRow row;
-    row.next(kThemeComboWidth);
-    ImGui::SetNextItemWidth(kThemeComboWidth);
+    row.next(combo_width);
+    ImGui::SetNextItemWidth(combo_width);
     if (ui::begin_combo("##quick_theme_combo", face)) {
         show_theme_list(config);
         ui::end_combo();
