@@ -152,7 +152,14 @@ void show_shape_view(EditorApp& app, DiagramShape shape) {
     ImGui::Separator();
 
     bold("🔷 図形の種類を変更");
-    // Tall enough to show the 26 kinds without scrolling where the window allows.
+    // Wide enough for the longest kind name where the panel allows; tall enough to show the
+    // 26 kinds without scrolling where the window allows.
+    const float kind_width = [] {
+        float w = 0.0f;
+        for (int k = 0; k < kShapeKindCount; ++k) w = std::max(w, panel::combo_width({shape_display_name(ShapeKind(k))}));
+        return w;
+    }();
+    ImGui::SetNextItemWidth(std::min(kind_width, ImGui::GetContentRegionAvail().x));
     if (ui::begin_combo("##inspector_shape_kind", shape_display_name(shape.kind), ImGuiComboFlags_HeightLargest)) {
         show_shape_kind_list(shape.kind, changed);
         ui::end_combo();

@@ -92,7 +92,9 @@ void bold_wrapped(std::string_view text, float size = 0.0f) { panel::wrapped_tex
 void show_gallery(EditorApp& app) {
     panel::wrapped_text("目的に合ったテンプレートを選ぶだけで、すぐに編集を始められます！");
     panel::space(6.0f);
-    if (ImGui::BeginChild("template_gallery", ImVec2(0.0f, kGalleryMaxHeight))) {
+    // At most 380 high; a shorter window gets a shorter area rather than a second scroll bar.
+    const float height = std::clamp(ImGui::GetContentRegionAvail().y, ImGui::GetFrameHeight() * 3.0f, kGalleryMaxHeight);
+    if (ImGui::BeginChild("template_gallery", ImVec2(0.0f, height))) {
         const ImU32 border = ImGui::GetColorU32(ImGuiCol_Border);
         for (size_t i = 0; i < kTemplateCount; ++i) {
             ImGui::PushID(int(i));
