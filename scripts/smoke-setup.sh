@@ -18,8 +18,12 @@ out=$build/smoke-setup
 rm -rf "$out" && mkdir -p "$out"
 tmp=$(mktemp -d)
 pids=()
+made_opt=""
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  # A run that failed between install and uninstall must not leave /opt/Tolvane behind: the next
+  # run would skip the scripted install because of it.
+  if [ -n "$made_opt" ]; then rm -rf /opt/Tolvane; fi
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -108,7 +112,7 @@ if [ -e /opt/Tolvane ]; then
 fi
 
 # /opt is writable for root; anyone else gets the per-user folder and one more line.
-if [ -w /opt ]; then dir=/opt/Tolvane; lines=4; else dir=$XDG_DATA_HOME/Programs/Tolvane; lines=5; fi
+if [ -w /opt ]; then dir=/opt/Tolvane; lines=4; made_opt=1; else dir=$XDG_DATA_HOME/Programs/Tolvane; lines=5; fi
 click installer confirm 0 "☑ インストール完了後に Tolvane をすぐ起動する"
 click installer confirm 0 "📦 インストールを開始する"
 shot installer-done 600x440+0+0

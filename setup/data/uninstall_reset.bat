@@ -4,7 +4,7 @@ echo ==================================================
 echo   Tolvane 設定リセット・アンインストールツール
 echo ==================================================
 echo.
-echo [1] 設定ファイル (%APPDATA%\Tolvane) をリセットしています...
+echo [1] 設定ファイル (%%APPDATA%%\Tolvane) をリセットしています...
 if exist "%APPDATA%\Tolvane" (
     rmdir /s /q "%APPDATA%\Tolvane"
     echo 設定ファイルを削除し、初期状態にリセットしました。

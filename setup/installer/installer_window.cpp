@@ -40,7 +40,10 @@ void show_install_options(InstallerApp& app) {
 
 void show_folder_row(InstallerApp& app) {
     ImGui::SetNextItemWidth(410.0f);
+    // The light field on the light body needs an outline to be seen; buttons keep none.
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
     ui::input_text("##install_dir", &app.install_dir);
+    ImGui::PopStyleVar();
     ImGui::SameLine();
     if (ui::button("参照...")) {
         DialogResult picked = pick_folder_dialog(FolderRequest{});

@@ -110,30 +110,12 @@ std::optional<uint64_t> hit_test_shape(std::span<const DiagramShape> shapes, Poi
     return std::nullopt;
 }
 
-namespace {
-
-const DiagramShape* first_shape_with_id(std::span<const DiagramShape> shapes, uint64_t id) {
-    for (const auto& s : shapes)
-        if (s.id == id) return &s;
-    return nullptr;
-}
-
-}  // namespace
-
 std::optional<uint64_t> hit_test_connector(const DiagramPage& page, Point pt) {
-    Route route;
-    for (auto it = page.connectors.rbegin(); it != page.connectors.rend(); ++it) {
-        const DiagramShape* from = first_shape_with_id(page.shapes, it->from_shape_id);
-        const DiagramShape* to = first_shape_with_id(page.shapes, it->to_shape_id);
-        if (!from || !to) continue;
-        route_connector(port_point(*from, it->from_port), it->from_port, port_point(*to, it->to_port),
-                        it->to_port, it->routing, kConnectorStub, route);
-        for (int i = 0; i + 1 < route.count; ++i) {
-            if (distance_to_segment(pt, route.points[i], route.points[i + 1]) <= kConnectorHitTolerance)
-                return it->id;
-        }
-    }
-    return std::nullopt;
+    return hit_test_connector(page, pt, [&page](uint64_t id) -> const DiagramShape* {
+        for (const auto& s : page.shapes)
+            if (s.id == id) return &s;
+        return nullptr;
+    });
 }
 
 }  // namespace tolvane

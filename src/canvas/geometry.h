@@ -55,4 +55,23 @@ inline constexpr float kConnectorStub = 24.0f;
 // The topmost connector whose route (document units) passes within 8 units of the point.
 std::optional<uint64_t> hit_test_connector(const DiagramPage& page, Point point);
 
+// The same test with the connectors' shapes found by `find_shape` (id → const DiagramShape*,
+// null when missing), which must answer the first shape of the page with that id; the canvas
+// passes its per-frame index.
+template <class FindShape>
+std::optional<uint64_t> hit_test_connector(const DiagramPage& page, Point point, const FindShape& find_shape) {
+    Route route;
+    for (auto it = page.connectors.rbegin(); it != page.connectors.rend(); ++it) {
+        const DiagramShape* from = find_shape(it->from_shape_id);
+        const DiagramShape* to = find_shape(it->to_shape_id);
+        if (!from || !to) continue;
+        route_connector(port_point(*from, it->from_port), it->from_port, port_point(*to, it->to_port), it->to_port,
+                        it->routing, kConnectorStub, route);
+        for (int i = 0; i + 1 < route.count; ++i)
+            if (distance_to_segment(point, route.points[i], route.points[i + 1]) <= kConnectorHitTolerance)
+                return it->id;
+    }
+    return std::nullopt;
+}
+
 }  // namespace tolvane

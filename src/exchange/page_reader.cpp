@@ -17,25 +17,6 @@ std::string ascii_lower(std::string_view s) {
     return out;
 }
 
-// The first occurrences of two attributes, decoded; empty when absent.
-void two_attributes(std::string_view attrs, std::string_view a, std::string_view b, std::string& va,
-                    std::string& vb, bool* has_a = nullptr, bool* has_b = nullptr) {
-    bool got_a = false, got_b = false;
-    for (auto& [k, v] : element_attributes(attrs)) {
-        if (!got_a && k == a) {
-            va = xml_unescape(utf8_text(v));
-            got_a = true;
-        } else if (!got_b && k == b) {
-            vb = xml_unescape(utf8_text(v));
-            got_b = true;
-        }
-    }
-    if (!got_a) va.clear();
-    if (!got_b) vb.clear();
-    if (has_a) *has_a = got_a;
-    if (has_b) *has_b = got_b;
-}
-
 struct KindRule {
     std::vector<std::string_view> keywords;
     ShapeKind kind;
@@ -70,10 +51,7 @@ ShapeKind kind_from_name(std::string_view name) {
     return ShapeKind::Process;
 }
 
-const std::string* cell(const ShapeRecord& r, const char* name) {
-    auto it = r.cells.find(name);
-    return it == r.cells.end() ? nullptr : &it->second;
-}
+const std::string* cell(const ShapeRecord& r, const char* name) { return r.cell(name); }
 
 std::optional<float> cell_number(const ShapeRecord& r, const char* name) {
     const std::string* v = cell(r, name);
@@ -84,34 +62,54 @@ std::optional<float> cell_number(const ShapeRecord& r, const char* name) {
 // huge or infinite cell cannot put an unsaveable number into the drawing.
 float at_least(float v, float minimum) { return std::isfinite(v) && v >= minimum ? v : minimum; }
 
+bool is_used_cell(std::string_view n) {
+    static constexpr std::string_view kUsed[] = {"BeginX", "ObjType", "Width", "Height", "PinX",
+                                                 "PinY", "FillForegnd", "LineColor", "CharColor"};
+    for (std::string_view u : kUsed)
+        if (n == u) return true;
+    return false;
+}
+
 bool is_connector(const ShapeRecord& r) {
-    if (r.cells.count("BeginX")) return true;
+    if (r.cell("BeginX")) return true;
     const std::string* obj = cell(r, "ObjType");
     if (obj && *obj == "2") return true;
     return ascii_lower(r.name).find("connector") != std::string::npos;
 }
 
-void convert(const ShapeRecord& r, const ConnectMap& connects, float page_h, DiagramPage& page) {
-    if (is_connector(r)) {
-        auto it = connects.find(r.id);
-        if (it == connects.end() || !it->second.begin || !it->second.end) return;
-        DiagramConnector c;
-        c.id = r.id;
-        c.from_shape_id = *it->second.begin;
-        c.from_port = PortSide::Bottom;
-        c.to_shape_id = *it->second.end;
-        c.to_port = PortSide::Top;
-        c.label = r.text;
-        c.routing = ConnectorRouting::Orthogonal;
-        c.arrow = ArrowStyle::StandardEnd;
-        c.stroke_color = ColorRgba{0x28, 0x5E, 0xA8, 255};
-        if (const std::string* v = cell(r, "LineColor"))
-            if (auto color = parse_hex_color(*v)) c.stroke_color = *color;
-        c.stroke_width = 2.0f;
-        c.dash = DashStyle::Solid;
-        page.connectors.push_back(std::move(c));
-        return;
-    }
+// A connector record waits for the Connect elements, which come after the shapes.
+struct PendingConnector {
+    uint64_t id;
+    std::string label;
+    ColorRgba color;
+};
+
+PendingConnector pending_connector(const ShapeRecord& r) {
+    PendingConnector p{r.id, r.text, ColorRgba{0x28, 0x5E, 0xA8, 255}};
+    if (const std::string* v = cell(r, "LineColor"))
+        if (auto color = parse_hex_color(*v)) p.color = *color;
+    return p;
+}
+
+void convert_connector(const PendingConnector& r, const ConnectMap& connects, DiagramPage& page) {
+    auto it = connects.find(r.id);
+    if (it == connects.end() || !it->second.begin || !it->second.end) return;
+    DiagramConnector c;
+    c.id = r.id;
+    c.from_shape_id = *it->second.begin;
+    c.from_port = PortSide::Bottom;
+    c.to_shape_id = *it->second.end;
+    c.to_port = PortSide::Top;
+    c.label = r.label;
+    c.routing = ConnectorRouting::Orthogonal;
+    c.arrow = ArrowStyle::StandardEnd;
+    c.stroke_color = r.color;
+    c.stroke_width = 2.0f;
+    c.dash = DashStyle::Solid;
+    page.connectors.push_back(std::move(c));
+}
+
+void convert_shape(const ShapeRecord& r, float page_h, DiagramPage& page) {
     ShapeKind kind = kind_from_name(r.name);
     DiagramShape s = new_shape(r.id, kind, 0, 0, std::string());
     auto w = cell_number(r, "Width");
@@ -141,6 +139,22 @@ void convert(const ShapeRecord& r, const ConnectMap& connects, float page_h, Dia
 
 }  // namespace
 
+void ShapeRecord::set_cell(std::string_view n, std::string_view v) {
+    for (auto& [k, value] : cells) {
+        if (k == n) {
+            value.assign(v);
+            return;
+        }
+    }
+    cells.emplace_back(std::string(n), std::string(v));
+}
+
+const std::string* ShapeRecord::cell(std::string_view n) const {
+    for (auto& [k, value] : cells)
+        if (k == n) return &value;
+    return nullptr;
+}
+
 std::optional<uint64_t> parse_unsigned(std::string_view t) {
     if (!t.empty() && t[0] == '+') t.remove_prefix(1);
     if (t.empty()) return std::nullopt;
@@ -161,9 +175,14 @@ std::optional<float> parse_decimal(std::string_view t) {
         negative = body[0] == '-';
         body.remove_prefix(1);
     }
-    std::string lower = ascii_lower(body);
-    if (lower == "inf" || lower == "infinity") return negative ? -INFINITY : INFINITY;
-    if (lower == "nan") return NAN;
+    auto named = [&](std::string_view word) {
+        if (body.size() != word.size()) return false;
+        for (size_t k = 0; k < word.size(); ++k)
+            if ((body[k] | 0x20) != word[k]) return false;
+        return true;
+    };
+    if (named("inf") || named("infinity")) return negative ? -INFINITY : INFINITY;
+    if (named("nan")) return NAN;
     // Digits with an optional point and fraction (at least one digit), optional exponent.
     size_t i = 0, digits = 0;
     while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i, ++digits;
@@ -187,8 +206,8 @@ std::optional<float> parse_decimal(std::string_view t) {
         auto [p2, ec2] = std::from_chars(body.data(), body.data() + body.size(), d);
         (void)p2;
         if (ec2 == std::errc::result_out_of_range) {
-            size_t e = lower.find('e');
-            bool tiny = e != std::string::npos && e + 1 < lower.size() && lower[e + 1] == '-';
+            size_t e = body.find_first_of("eE");
+            bool tiny = e != std::string_view::npos && e + 1 < body.size() && body[e + 1] == '-';
             d = tiny ? 0.0 : HUGE_VAL;
         } else if (ec2 != std::errc()) {
             return std::nullopt;
@@ -203,18 +222,12 @@ std::optional<float> parse_decimal(std::string_view t) {
 
 void parse_connect(std::string_view attrs, ConnectMap& connects) {
     std::string from_cell, from_sheet, to_sheet;
-    bool has_from = false, has_to = false;
-    for (auto& [k, v] : element_attributes(attrs)) {
-        if (k == "FromCell") {
-            from_cell = xml_unescape(utf8_text(v));
-        } else if (k == "FromSheet") {
-            from_sheet = xml_unescape(utf8_text(v));
-            has_from = true;
-        } else if (k == "ToSheet") {
-            to_sheet = xml_unescape(utf8_text(v));
-            has_to = true;
-        }
-    }
+    bool has_cell = false, has_from = false, has_to = false;
+    for_each_attribute(attrs, [&](std::string_view k, std::string_view v) {
+        if (k == "FromCell" && !has_cell) decode_xml_text(v, from_cell), has_cell = true;
+        else if (k == "FromSheet" && !has_from) decode_xml_text(v, from_sheet), has_from = true;
+        else if (k == "ToSheet" && !has_to) decode_xml_text(v, to_sheet), has_to = true;
+    });
     std::optional<uint64_t> from = has_from ? parse_unsigned(from_sheet) : std::nullopt;
     std::optional<uint64_t> to = has_to ? parse_unsigned(to_sheet) : std::nullopt;
     if (!from || !to) return;
@@ -226,9 +239,15 @@ void parse_connect(std::string_view attrs, ConnectMap& connects) {
 
 DiagramPage parse_page_xml(std::string_view content, std::string_view page_name, float page_height,
                            uint64_t& highest_id) {
-    std::optional<ShapeRecord> open;
+    // Shapes are converted as their records close; connectors once every Connect is known.
+    // Both keep the order of their records.
+    DiagramPage page;
+    page.name = std::string(page_name);
+    page.page_size = page_height > 1000.0f ? PageSize::A4Portrait : PageSize::A4Landscape;
+    ShapeRecord record;  // reused, so its buffers are allocated once
+    ShapeRecord* open = nullptr;
     bool inside_text = false;
-    std::vector<ShapeRecord> closed;
+    std::vector<PendingConnector> connectors;
     ConnectMap connects;
     XmlPullReader reader(content);
     std::string n, v;
@@ -240,17 +259,36 @@ DiagramPage parse_page_xml(std::string_view content, std::string_view page_name,
         case XmlEventKind::EmptyTag:
             if (local == "Cell") {
                 if (!open) break;
-                two_attributes(ev.attrs, "N", "V", n, v);
-                if (!n.empty()) open->cells[n] = v;
+                // Only the cells the conversion reads are kept; the others cannot change the
+                // result, and skipping them saves most of the work on a large page.
+                std::string_view raw_n, raw_v;
+                bool has_n = false, has_v = false;
+                for_each_attribute(ev.attrs, [&](std::string_view k, std::string_view raw) {
+                    if (k == "N" && !has_n) raw_n = raw, has_n = true;
+                    else if (k == "V" && !has_v) raw_v = raw, has_v = true;
+                });
+                decode_xml_text(raw_n, n);
+                if (n.empty() || !is_used_cell(n)) break;
+                decode_xml_text(raw_v, v);
+                open->set_cell(n, v);
             } else if (local == "Connect") {
                 parse_connect(ev.attrs, connects);
             } else if (ev.kind == XmlEventKind::StartTag && local == "Shape") {
                 if (open) break;
-                open.emplace();
+                open = &record;
+                open->id = 0;
+                open->name.clear();
+                open->text.clear();
+                open->cells.clear();
                 for (auto& [k, raw] : element_attributes(ev.attrs)) {
-                    if (k == "NameU") open->name = xml_unescape(utf8_text(raw));
-                    else if (k == "Name" && open->name.empty()) open->name = xml_unescape(utf8_text(raw));
-                    else if (k == "ID") open->id = parse_unsigned(xml_unescape(utf8_text(raw))).value_or(1);
+                    if (k == "NameU") {
+                        decode_xml_text(raw, open->name);
+                    } else if (k == "Name" && open->name.empty()) {
+                        decode_xml_text(raw, open->name);
+                    } else if (k == "ID") {
+                        decode_xml_text(raw, v);
+                        open->id = parse_unsigned(v).value_or(1);
+                    }
                 }
             } else if (ev.kind == XmlEventKind::StartTag && local == "Text") {
                 if (open) inside_text = true;
@@ -259,14 +297,16 @@ DiagramPage parse_page_xml(std::string_view content, std::string_view page_name,
         case XmlEventKind::Text:
             if (open && inside_text) {
                 if (!open->text.empty()) open->text += '\n';
-                open->text += xml_unescape(utf8_text(ev.text));
+                decode_xml_text(ev.text, v);
+                open->text += v;
             }
             break;
         case XmlEventKind::EndTag:
             if (local == "Shape" && open) {
                 if (open->id > highest_id) highest_id = open->id;
-                closed.push_back(std::move(*open));
-                open.reset();
+                if (is_connector(*open)) connectors.push_back(pending_connector(*open));
+                else convert_shape(*open, page_height, page);
+                open = nullptr;
             } else if (local == "Text") {
                 inside_text = false;
             }
@@ -274,10 +314,7 @@ DiagramPage parse_page_xml(std::string_view content, std::string_view page_name,
         default: break;
         }
     }
-    DiagramPage page;
-    page.name = std::string(page_name);
-    page.page_size = page_height > 1000.0f ? PageSize::A4Portrait : PageSize::A4Landscape;
-    for (const ShapeRecord& r : closed) convert(r, connects, page_height, page);
+    for (const PendingConnector& c : connectors) convert_connector(c, connects, page);
     return page;
 }
 

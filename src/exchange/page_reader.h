@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "model/model.h"
 
@@ -15,7 +17,11 @@ struct ShapeRecord {
     uint64_t id = 0;  // 0 without an ID attribute, 1 when it does not read
     std::string name;
     std::string text;  // text runs joined with line feeds
-    std::unordered_map<std::string, std::string> cells;  // N -> V
+    // Each Cell's N and V (only the names the conversion reads); a later cell of the same N
+    // replaces the value in place.
+    std::vector<std::pair<std::string, std::string>> cells;
+    void set_cell(std::string_view n, std::string_view v);
+    const std::string* cell(std::string_view n) const;
 };
 
 struct ConnectEnds {

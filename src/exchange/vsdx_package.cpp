@@ -1,20 +1,36 @@
 #include "exchange/vsdx_writer.h"
 #include "model/json_format.h"
 
+#include <utility>
+
 namespace tolvane {
 
-Status write_zip_entry(ZipWriter& zip, std::string_view name, std::string_view bytes) {
-    bool write_failed = false;
-    Status s = zip.start_entry(name, bytes, &write_failed);
+namespace {
+
+Status entry_status(Status s, std::string_view name, bool write_failed) {
     if (s) return s;
     std::string what = write_failed ? "ZIP書き込みエラー (" : "ZIPエントリ作成エラー (";
     return Status::fail(what + std::string(name) + "): " + s.error());
 }
 
+}  // namespace
+
+Status write_zip_entry(ZipWriter& zip, std::string_view name, std::string_view bytes) {
+    bool write_failed = false;
+    Status s = zip.start_entry(name, bytes, &write_failed);
+    return entry_status(std::move(s), name, write_failed);
+}
+
+Status write_zip_entry(ZipWriter& zip, std::string_view name, std::string&& bytes) {
+    bool write_failed = false;
+    Status s = zip.start_entry(name, std::move(bytes), &write_failed);
+    return entry_status(std::move(s), name, write_failed);
+}
+
 Result<std::string> write_visio_package(const DiagramDocument& doc) {
     ZipWriter zip;
-    auto entry = [&](std::string_view name, std::string_view bytes) {
-        return write_zip_entry(zip, name, bytes);
+    auto entry = [&](std::string_view name, auto&& bytes) {
+        return write_zip_entry(zip, name, std::forward<decltype(bytes)>(bytes));
     };
     size_t n = doc.pages.size();
     Status s = entry("[Content_Types].xml", write_content_types(n));
@@ -30,7 +46,7 @@ Result<std::string> write_visio_package(const DiagramDocument& doc) {
     if (s) {
         // Without the model part the package still opens from its page parts.
         Result<std::string> model = document_to_json(doc);
-        if (model) s = entry(kModelPartName, *model);
+        if (model) s = entry(kModelPartName, std::move(*model));
     }
     if (!s) return Result<std::string>::fail(s.error());
     Result<std::string> bytes = zip.finish();

@@ -142,11 +142,34 @@ void write_connector(std::string& out, const ShapeIndex& shapes, const DiagramCo
 }  // namespace
 
 void append_fixed(std::string& out, float value, int decimals) {
+    // A float times 10 or 10^4 is exact in a double (24 + 14 bits), so rounding that product
+    // half to even gives exactly what printf gives, without its cost.
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+    double scaled = static_cast<double>(value) * (decimals >= 0 && decimals <= 4 ? kScale[decimals] : 0);
+    if (decimals >= 0 && decimals <= 4 && std::isfinite(value) && std::fabs(scaled) < 1e15) {
+        double r = std::nearbyint(std::fabs(scaled));
+        auto units = static_cast<uint64_t>(r);
+        char buf[32];
+        char* end = buf + sizeof buf;
+        char* p = end;
+        for (int i = 0; i < decimals; ++i) {
+            *--p = char('0' + units % 10);
+            units /= 10;
+        }
+        if (decimals > 0) *--p = '.';
+        do {
+            *--p = char('0' + units % 10);
+            units /= 10;
+        } while (units);
+        if (std::signbit(value)) *--p = '-';
+        out.append(p, static_cast<size_t>(end - p));
+        return;
+    }
     char buf[64];
     int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(value));
     if (n > 0 && static_cast<size_t>(n) < sizeof buf) {
         out.append(buf, static_cast<size_t>(n));
-    } else {  // only huge magnitudes get here
+    } else if (n > 0) {  // only huge magnitudes get here
         std::string big(static_cast<size_t>(n) + 1, '\0');
         std::snprintf(big.data(), big.size(), "%.*f", decimals, static_cast<double>(value));
         big.pop_back();

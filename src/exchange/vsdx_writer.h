@@ -19,6 +19,7 @@ Result<std::string> write_visio_package(const DiagramDocument& doc);
 
 // Starts one entry and writes the bytes into it; the message names the entry.
 Status write_zip_entry(ZipWriter& zip, std::string_view name, std::string_view bytes);
+Status write_zip_entry(ZipWriter& zip, std::string_view name, std::string&& bytes);
 
 // The fixed and per-drawing parts.
 std::string write_content_types(size_t page_count);

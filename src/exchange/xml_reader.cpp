@@ -2,6 +2,16 @@
 
 #include "exchange/xml_text.h"
 
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
+
 namespace tolvane {
 namespace {
 
@@ -61,10 +71,43 @@ size_t utf8_sequence(std::string_view s, size_t i, bool* valid) {
     return len;
 }
 
+// The position of the first '>', '"' or '\'' at or after i, or n. This scan is the reader's
+// hot spot, so it looks at sixteen bytes at a time where the processor allows.
+size_t find_tag_stop(const char* d, size_t i, size_t n) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i gt = _mm_set1_epi8('>'), dq = _mm_set1_epi8('"'), sq = _mm_set1_epi8('\'');
+    while (i + 16 <= n) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, dq)), _mm_cmpeq_epi8(v, sq));
+        int mask = _mm_movemask_epi8(hit);
+        if (mask) {
+#if defined(_MSC_VER)
+            unsigned long bit;
+            _BitScanForward(&bit, static_cast<unsigned long>(mask));
+            return i + bit;
+#else
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+#endif
+        }
+        i += 16;
+    }
+#endif
+    while (i < n && d[i] != '>' && d[i] != '"' && d[i] != '\'') ++i;
+    return i;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII, eight bytes at a time.
+        while (i + 8 <= bytes.size()) {
+            uint64_t w;
+            std::memcpy(&w, bytes.data() + i, 8);
+            if (w & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= bytes.size()) break;
         bool valid;
         i += utf8_sequence(bytes, i, &valid);
         if (!valid) return false;
@@ -102,35 +145,45 @@ XmlEvent XmlPullReader::next() {
             break;
         }
         if (s_[pos_] != '<') {
-            size_t lt = s_.find('<', pos_);
-            if (lt == std::string_view::npos) lt = s_.size();
-            std::string_view run = s_.substr(pos_, lt - pos_);
-            pos_ = lt;
-            if (!references_closed(run)) return fail();
-            run = trim_blanks(run);
-            if (!run.empty()) return XmlEvent{XmlEventKind::Text, {}, {}, run};
-            continue;
+            // One pass to the next tag, noting whether the run holds more than blanks and
+            // any ampersand; most runs are the indentation between two tags.
+            size_t i = pos_;
+            bool blank_only = true, amp = false;
+            const char* d = s_.data();
+            const size_t n = s_.size();
+            for (; i < n && d[i] != '<'; ++i) {
+                char c = d[i];
+                if (!is_blank(c)) {
+                    blank_only = false;
+                    amp = amp || c == '&';
+                }
+            }
+            std::string_view run = s_.substr(pos_, i - pos_);
+            pos_ = i;
+            if (blank_only) continue;
+            if (amp && !references_closed(run)) return fail();
+            return XmlEvent{XmlEventKind::Text, {}, {}, trim_blanks(run)};
         }
         std::string_view rest = s_.substr(pos_);
-        if (rest.substr(0, 4) == "<!--") {
+        char second = rest.size() > 1 ? rest[1] : '\0';
+        if (second != '!' && second != '?' && second != '/') {
+            // The common case first: a start or self-closing tag.
+        } else if (rest.substr(0, 4) == "<!--") {
             size_t e = s_.find("-->", pos_ + 4);
             if (e == std::string_view::npos) return fail();
             pos_ = e + 3;
             continue;
-        }
-        if (rest.substr(0, 9) == "<![CDATA[") {
+        } else if (rest.substr(0, 9) == "<![CDATA[") {
             size_t e = s_.find("]]>", pos_ + 9);
             if (e == std::string_view::npos) return fail();
             pos_ = e + 3;
             continue;
-        }
-        if (rest.substr(0, 2) == "<?") {
+        } else if (second == '?') {
             size_t e = s_.find("?>", pos_ + 2);
             if (e == std::string_view::npos) return fail();
             pos_ = e + 2;
             continue;
-        }
-        if (rest.substr(0, 2) == "<!") {
+        } else if (second == '!') {
             // A declaration such as a document type, possibly with an internal subset.
             size_t i = pos_ + 2;
             int depth = 0;
@@ -147,8 +200,7 @@ XmlEvent XmlPullReader::next() {
             if (i >= s_.size()) return fail();
             pos_ = i + 1;
             continue;
-        }
-        if (rest.substr(0, 2) == "</") {
+        } else {  // an end tag
             size_t i = pos_ + 2, b = i;
             while (i < s_.size() && !is_blank(s_[i]) && s_[i] != '>') ++i;
             std::string_view name = s_.substr(b, i - b);
@@ -164,15 +216,17 @@ XmlEvent XmlPullReader::next() {
         std::string_view name = s_.substr(b, i - b);
         if (name.empty()) return fail();
         size_t attrs_begin = i;
-        char quote = 0;
-        for (; i < s_.size(); ++i) {
-            char c = s_[i];
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') quote = c;
-            else if (c == '>') break;
+        // The closing '>' of the tag, passing over quoted values.
+        const char* d = s_.data();
+        const size_t n = s_.size();
+        while (true) {
+            i = find_tag_stop(d, i, n);
+            if (i >= n) return fail();
+            if (d[i] == '>') break;
+            const void* close = std::memchr(d + i + 1, d[i], n - i - 1);
+            if (!close) return fail();
+            i = static_cast<size_t>(static_cast<const char*>(close) - d) + 1;
         }
-        if (i >= s_.size()) return fail();
         bool empty = s_[i - 1] == '/' && i - 1 >= attrs_begin;
         std::string_view attrs = s_.substr(attrs_begin, i - attrs_begin - (empty ? 1 : 0));
         pos_ = i + 1;
@@ -184,45 +238,26 @@ XmlEvent XmlPullReader::next() {
 }
 
 std::string_view local_name(std::string_view name) {
-    size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+    for (size_t i = 0; i < name.size(); ++i)
+        if (name[i] == ':') return name.substr(i + 1);
+    return name;
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> element_attributes(std::string_view a) {
     std::vector<std::pair<std::string_view, std::string_view>> out;
-    size_t i = 0, n = a.size();
-    auto skip_blanks = [&] { while (i < n && is_blank(a[i])) ++i; };
-    while (true) {
-        skip_blanks();
-        if (i >= n) break;
-        if (a[i] == '"' || a[i] == '\'') {  // a stray quoted value: pass over it
-            size_t e = a.find(a[i], i + 1);
-            if (e == std::string_view::npos) break;
-            i = e + 1;
-            continue;
-        }
-        size_t b = i;
-        while (i < n && !is_blank(a[i]) && a[i] != '=' && a[i] != '"' && a[i] != '\'') ++i;
-        std::string_view name = a.substr(b, i - b);
-        skip_blanks();
-        if (i >= n || a[i] != '=') continue;  // no equals sign: skipped
-        ++i;
-        skip_blanks();
-        if (i >= n) break;
-        if (a[i] != '"' && a[i] != '\'') {  // unquoted value: skipped
-            while (i < n && !is_blank(a[i])) ++i;
-            continue;
-        }
-        size_t e = a.find(a[i], i + 1);
-        if (e == std::string_view::npos) break;
-        std::string_view value = a.substr(i + 1, e - i - 1);
-        i = e + 1;
-        if (name.empty()) continue;
-        bool seen = false;
-        for (auto& [k, v] : out) seen = seen || k == name;
-        if (!seen) out.emplace_back(name, value);
-    }
+    for_each_attribute(a, [&](std::string_view name, std::string_view value) {
+        for (auto& kv : out)
+            if (kv.first == name) return;
+        out.emplace_back(name, value);
+    });
     return out;
+}
+
+void decode_xml_text(std::string_view raw, std::string& out) {
+    bool plain = true;
+    for (char c : raw) plain = plain && static_cast<unsigned char>(c) < 0x80 && c != '&';
+    if (plain) out.assign(raw);
+    else out = xml_unescape(utf8_text(raw));
 }
 
 std::string attribute_value(std::string_view attrs, std::string_view name, bool* present) {

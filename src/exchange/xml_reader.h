@@ -35,6 +35,11 @@ private:
 // The part of an element name after its first colon, or the whole name.
 std::string_view local_name(std::string_view name);
 
+// Calls f(name, raw value) for each well-formed attribute of a tag in document order,
+// repeats included; malformed ones are skipped.
+template <class F>
+void for_each_attribute(std::string_view a, F&& f);
+
 // The well-formed attributes of a tag (XmlEvent::attrs) in document order as raw name and
 // raw value; malformed ones are skipped and a repeated name keeps its first occurrence.
 std::vector<std::pair<std::string_view, std::string_view>> element_attributes(std::string_view attrs);
@@ -47,5 +52,42 @@ bool is_valid_utf8(std::string_view bytes);
 
 // Bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
 std::string utf8_text(std::string_view bytes);
+
+// An attribute value or text run as text: invalid UTF-8 replaced, then xml_unescape.
+void decode_xml_text(std::string_view raw, std::string& out);
+
+template <class F>
+void for_each_attribute(std::string_view a, F&& f) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t i = 0, n = a.size();
+    while (true) {
+        while (i < n && blank(a[i])) ++i;
+        if (i >= n) return;
+        if (a[i] == '"' || a[i] == '\'') {  // a stray quoted value: pass over it
+            size_t e = a.find(a[i], i + 1);
+            if (e == std::string_view::npos) return;
+            i = e + 1;
+            continue;
+        }
+        size_t b = i;
+        while (i < n && !blank(a[i]) && a[i] != '=' && a[i] != '"' && a[i] != '\'') ++i;
+        std::string_view name = a.substr(b, i - b);
+        while (i < n && blank(a[i])) ++i;
+        if (i >= n || a[i] != '=') continue;  // no equals sign: skipped
+        ++i;
+        while (i < n && blank(a[i])) ++i;
+        if (i >= n) return;
+        if (a[i] != '"' && a[i] != '\'') {  // unquoted value: skipped
+            while (i < n && !blank(a[i])) ++i;
+            continue;
+        }
+        size_t e = i + 1;  // values are short: a plain loop beats a library search here
+        while (e < n && a[e] != a[i]) ++e;
+        if (e >= n) return;
+        std::string_view value = a.substr(i + 1, e - i - 1);
+        i = e + 1;
+        if (!name.empty()) f(name, value);
+    }
+}
 
 }  // namespace tolvane

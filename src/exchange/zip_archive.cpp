@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,6 +57,27 @@ Status ZipWriter::start_entry(std::string_view name, std::string_view bytes, boo
         return s;
     }
     zip_error_fini(&err);
+    return add(name, src);
+}
+
+Status ZipWriter::start_entry(std::string_view name, std::string&& bytes, bool* write_failed) {
+    *write_failed = false;
+    if (!archive_) return Status::fail(open_error_);
+    const std::string& kept = kept_.emplace_back(std::move(bytes));
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(kept.data(), kept.size(), 0, &err);
+    if (!src) {
+        *write_failed = true;
+        Status s = Status::fail(error_text(&err));
+        zip_error_fini(&err);
+        return s;
+    }
+    zip_error_fini(&err);
+    return add(name, src);
+}
+
+Status ZipWriter::add(std::string_view name, zip_source_t* src) {
     std::string entry(name);
     zip_int64_t idx = zip_file_add(archive_, entry.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (idx < 0) {

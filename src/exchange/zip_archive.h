@@ -2,6 +2,7 @@
 // Thin ZIP archive writer and reader over libzip, both working on bytes in memory so that
 // the finished archive can be written to disk in one atomic step.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,10 +25,14 @@ public:
     // Adds one entry, Deflate level 6, dated 1980-01-01 00:00, no Unix permissions.
     // Both return libzip's reason on failure.
     Status start_entry(std::string_view name, std::string_view bytes, bool* write_failed);
+    // The same, keeping the bytes without a copy until the archive is finished.
+    Status start_entry(std::string_view name, std::string&& bytes, bool* write_failed);
     // Writes the central directory and hands back the whole archive.
     Result<std::string> finish();
 
 private:
+    Status add(std::string_view name, zip_source* src);
+    std::deque<std::string> kept_;  // entry bytes libzip reads when the archive is finished
     zip_source* buffer_ = nullptr;
     zip* archive_ = nullptr;
     std::string open_error_;

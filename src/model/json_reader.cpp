@@ -38,11 +38,19 @@ int hex_value(char c) {
     return -1;
 }
 
-// A text in double quotes for messages, control characters escaped.
+// A text in double quotes for messages, control characters escaped (C1 ones too).
 std::string quoted(std::string_view s) {
     std::string out = "\"";
-    for (char ch : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        char ch = s[i];
         unsigned char c = static_cast<unsigned char>(ch);
+        if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0) {
+            char buf[8];
+            out += "\\u{";
+            out.append(buf, std::to_chars(buf, buf + sizeof buf, static_cast<unsigned char>(s[++i]), 16).ptr);
+            out += '}';
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -216,7 +224,74 @@ std::string_view Reader::parse_string() {
     }
 }
 
-void Reader::skip_string() { parse_string(); }
+// A skipped string is only scanned: its escapes are checked for form, not for meaning, so
+// a lone surrogate escape inside an unknown member does not refuse the file.
+void Reader::skip_string() {
+    const auto* u = reinterpret_cast<const unsigned char*>(s_);
+    for (;;) {
+        if (i_ >= n_) fail_at(n_, "EOF while parsing a string");
+        unsigned char c = u[i_];
+        if (c == '"') {
+            ++i_;
+            return;
+        }
+        if (c < 0x20) fail_here(kControlInString);
+        if (c >= 0x80) {
+            size_t len = utf8_sequence(u + i_, n_ - i_);
+            if (!len) fail_peek("invalid unicode code point");
+            i_ += len;
+            continue;
+        }
+        ++i_;
+        if (c != '\\') continue;
+        if (i_ >= n_) fail_at(n_, "EOF while parsing a string");
+        switch (s_[i_++]) {
+        case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
+        case 'u':
+            if (n_ - i_ < 4) {
+                i_ = n_;
+                fail_here("EOF while parsing a string");
+            }
+            for (int k = 0; k < 4; ++k) {
+                if (hex_value(s_[i_ + k]) < 0) {
+                    i_ += 4;
+                    fail_here("invalid escape");
+                }
+            }
+            i_ += 4;
+            break;
+        default: fail_here("invalid escape");
+        }
+    }
+}
+
+// A skipped number is only scanned, with the messages of a scan rather than of a read.
+void Reader::skip_number() {
+    if (s_[i_] == '-') ++i_;
+    auto at_digit = [this] { return i_ < n_ && is_digit(s_[i_]); };
+    char c = i_ < n_ ? s_[i_++] : '\0';
+    if (c == '0') {
+        if (at_digit()) fail_peek("invalid number");
+    } else if (c >= '1' && c <= '9') {
+        while (at_digit()) ++i_;
+    } else {
+        fail_here("invalid number");
+    }
+    if (i_ < n_ && s_[i_] == '.') {
+        ++i_;
+        if (!at_digit()) fail_peek("invalid number");
+        while (at_digit()) ++i_;
+    }
+    if (i_ < n_ && (s_[i_] == 'e' || s_[i_] == 'E')) {
+        ++i_;
+        if (i_ < n_ && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+        if (!at_digit()) {
+            if (i_ < n_) ++i_;
+            fail_here("invalid number");
+        }
+        while (at_digit()) ++i_;
+    }
+}
 
 void Reader::parse_ident(const char* rest) {
     for (; *rest; ++rest) {
@@ -471,7 +546,7 @@ void Reader::skip_value() {
             break;
         default:
             if (c != '-' && !is_digit(c)) fail_peek("expected value");
-            scan_number();
+            skip_number();
         }
         if (frames.empty()) return;
         // Close finished containers, then move to the next value.

@@ -79,6 +79,7 @@ private:
     // After the opening quote; returns the decoded text (a view of the input or of scratch_).
     std::string_view parse_string();
     void skip_string();
+    void skip_number();
     void parse_ident(const char* rest);
     void parse_colon();
 

@@ -245,6 +245,9 @@ TEST(JsonReader, AcceptedForms) {
                                replaced(kConnector, "[1,2,3,4]", R"({"r":1,"g":2,"alpha":"x","b":3,"a":4})")),
                   R"({"title")", R"({"format_version":2,"title")"),
          [&](const DiagramDocument& d) { EXPECT_EQ(shape(d).id, 1u); }},
+        {"lone surrogate escape in an unknown member",
+         replaced(drawing_with(kShape, kConnector), R"({"title")", R"({"note":["\udc00\ud800x"],"title")"),
+         [&](const DiagramDocument& d) { EXPECT_EQ(d.title, "t"); }},
         {"records as arrays",
          R"(["t",[["p","FhdCanvas",[[5,"Cloud",1,2,3,4,"a",[1,2,3,4],[1,2,3,4],[1,2,3,4],1,2,"Dropped","Solid"]],[]]],0,6])",
          [&](const DiagramDocument& d) {
@@ -320,6 +323,9 @@ TEST(JsonReader, RefusedWithMessageAndPlace) {
         {"{\"title\":\"a\tb\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 12"},
         {"{\"title\":\"\xff\"}", "invalid unicode code point at line 1 column 11"},
         {R"({"title":"a","pages":[],"active_page":0,"next_id":1,"x":[1,{"a" 1}]})", "expected `:` at line 1 column 65"},
+        // A skipped value is scanned, not read: its faults are reported as a scan finds them.
+        {R"({"title":"a","x":[1.)", "invalid number at line 1 column 20"},
+        {R"({"title":"a","x":"a)" "\n" R"(b"})", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 19"},
         {shape(R"(,"dash":"Solid")", ""), "missing field `dash` at line 2 column 209"},
         {shape(R"(,"shadow":"Flat","dash":"Solid")", ""), "missing field `shadow` at line 2 column 193"},
         {shape(R"("Process")", R"("process")"), "unknown variant `process`, expected " + all_kinds + " at line 2 column 24"},

@@ -202,6 +202,9 @@ TEST(CarriedTexts, BatchFileIsCp932WithCrlfAnd28Lines) {
     EXPECT_NE(text->find("echo   Tolvane 設定リセット・アンインストールツール\r\n"), std::string::npos);
     EXPECT_NE(text->find("\\Start Menu\\Programs\\とるばねTools\\Tolvane.lnk"), std::string::npos);
     EXPECT_NE(text->find("echo 処理が完了しました！\r\n"), std::string::npos);
+    // The message shows the folder's name as written; an expanded profile path with "&" in it
+    // would run the rest of the echo line as a command.
+    EXPECT_NE(text->find("echo [1] 設定ファイル (%%APPDATA%%\\Tolvane) をリセットしています...\r\n"), std::string::npos);
     // Japanese text really is in double-byte form, not left as UTF-8.
     EXPECT_FALSE(convert(batch, "UTF-8", "UTF-16LE"));
 }

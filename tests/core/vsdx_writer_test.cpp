@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -215,5 +218,27 @@ TEST(VsdxWriter, FixedNumberFormat) {
         std::string out;
         append_fixed(out, c.v, c.decimals);
         EXPECT_EQ(out, c.text);
+    }
+}
+
+TEST(VsdxWriter, FixedNumberFormatMatchesPrintf) {
+    // The fast path must agree with printf on every value, ties and signs included.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<uint32_t> bits;
+    std::vector<float> values{0.0f, -0.0f, 0.00005f, -0.00005f, 0.15625f, 2.5f, 0.25f, 1e14f, 9.9999e14f, 1e16f, -1e16f};
+    for (int i = 0; i < 200000; ++i) {
+        uint32_t b = bits(rng);
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        if (std::isfinite(f)) values.push_back(i % 2 ? f : std::fmod(f, 5000.0f));
+    }
+    for (float v : values) {
+        for (int d : {1, 4}) {
+            std::string out;
+            append_fixed(out, v, d);
+            std::vector<char> expected(400);
+            std::snprintf(expected.data(), expected.size(), "%.*f", d, static_cast<double>(v));
+            ASSERT_EQ(out, expected.data()) << v;
+        }
     }
 }

@@ -214,3 +214,29 @@ TEST_F(CanvasPaintTest, ConnectorsAttachToTheFirstShapeWithTheirIdDenseOrSparse)
         EXPECT_EQ(lines[0].points[1], (Point{22 + 60 + 400, 22 + 45 + 330})) << far_id;
     }
 }
+
+// A repeated point (the zero-length middle of a straight orthogonal route) must not change
+// what the screen painter emits: the toolkit's polyline would bend its edges around it.
+TEST_F(CanvasPaintTest, ScreenPolylineIgnoresRepeatedPoints) {
+    ImGui::NewFrame();
+    const auto vertices = [](std::span<const Point> points, bool closed) {
+        ImDrawList list(ImGui::GetDrawListSharedData());
+        list._ResetForNewFrame();
+        list.PushClipRectFullScreen();
+        DrawListPainter painter(&list);
+        if (closed)
+            painter.stroke_polygon(points, IM_COL32_WHITE, 2.0f);
+        else
+            painter.polyline(points, IM_COL32_WHITE, 2.0f);
+        std::vector<Point> out;
+        for (const ImDrawVert& v : list.VtxBuffer) out.push_back({v.pos.x, v.pos.y});
+        return out;
+    };
+    const Point with_repeat[] = {{100, 100}, {100, 150}, {100, 150}, {100, 200}};
+    const Point without[] = {{100, 100}, {100, 150}, {100, 200}};
+    EXPECT_EQ(vertices(with_repeat, false), vertices(without, false));
+    const Point closed_repeat[] = {{0, 0}, {50, 0}, {50, 50}, {0, 0}};
+    const Point closed[] = {{0, 0}, {50, 0}, {50, 50}};
+    EXPECT_EQ(vertices(closed_repeat, true), vertices(closed, true));
+    ImGui::EndFrame();
+}

@@ -137,29 +137,19 @@ private:
     std::vector<uint64_t> ids_;
 };
 
-// The topmost connector within the pick tolerance; the same answer as hit_test_connector,
-// with the shapes found through the frame's index.
+// hit_test_connector with the shapes found through the frame's index.
 std::optional<uint64_t> connector_at(const DiagramPage& page, const ShapeIndex& index, Point q) {
-    Route route;
-    for (auto it = page.connectors.rbegin(); it != page.connectors.rend(); ++it) {
-        const DiagramShape* from = index.find(it->from_shape_id);
-        const DiagramShape* to = index.find(it->to_shape_id);
-        if (!from || !to) continue;
-        route_connector(port_point(*from, it->from_port), it->from_port, port_point(*to, it->to_port), it->to_port,
-                        it->routing, kConnectorStub, route);
-        for (int i = 0; i + 1 < route.count; ++i)
-            if (distance_to_segment(q, route.points[i], route.points[i + 1]) <= kConnectorHitTolerance) return it->id;
-    }
-    return std::nullopt;
+    return hit_test_connector(page, q, [&index](uint64_t id) { return index.find(id); });
 }
 
 std::optional<HoveredPort> port_near(const DiagramPage& page, const View& view, Point p) {
     for (auto it = page.shapes.rbegin(); it != page.shapes.rend(); ++it) {
         const Rect sr = view.shape_rect(*it);
         // Every port lies on the rectangle's outline, so none is within 16 points of a pointer
-        // outside the rectangle grown by 16.
-        const Rect reach = grown(sr, 16.0f);
-        if (p.x < reach.min.x || p.x > reach.max.x || p.y < reach.min.y || p.y > reach.max.y) continue;
+        // outside the rectangle grown by 16 (taken corner-wise: a stored size may be negative).
+        const Point lo{std::min(sr.min.x, sr.max.x) - 16.0f, std::min(sr.min.y, sr.max.y) - 16.0f};
+        const Point hi{std::max(sr.min.x, sr.max.x) + 16.0f, std::max(sr.min.y, sr.max.y) + 16.0f};
+        if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) continue;
         const Rect s = grown(sr, 8.0f);
         const bool inside = s.min.x <= p.x && p.x <= s.max.x && s.min.y <= p.y && p.y <= s.max.y;
         const float radius = inside ? 16.0f : 10.0f;

@@ -24,6 +24,18 @@ void path_ellipse(ImDrawList* list, Point c, Point radii) {
     }
 }
 
+bool is_repeat(ImVec2 a, ImVec2 b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
+
+// The points without immediate repeats: the toolkit's anti-aliased polyline takes the normal of
+// every segment, and a zero-length one (the middle of a straight orthogonal route, a Center
+// port's stub) paints a spike.
+std::span<const ImVec2> without_repeats(std::span<const Point> points, std::vector<ImVec2>& scratch) {
+    scratch.clear();
+    for (const Point& p : points)
+        if (scratch.empty() || !is_repeat(scratch.back(), iv(p))) scratch.push_back(iv(p));
+    return scratch;
+}
+
 }  // namespace
 
 DrawListPainter::DrawListPainter(ImDrawList* list, ImFont* font) : list_(list), font_(font) {}
@@ -41,9 +53,8 @@ void DrawListPainter::line(Point a, Point b, uint32_t color, float width) {
 }
 
 void DrawListPainter::polyline(std::span<const Point> points, uint32_t color, float width) {
-    static_assert(sizeof(Point) == sizeof(ImVec2));
-    list_->AddPolyline(reinterpret_cast<const ImVec2*>(points.data()), static_cast<int>(points.size()), color,
-                       ImDrawFlags_None, width);
+    const std::span<const ImVec2> pts = without_repeats(points, scratch_);
+    list_->AddPolyline(pts.data(), static_cast<int>(pts.size()), color, ImDrawFlags_None, width);
 }
 
 void DrawListPainter::fill_polygon(std::span<const Point> points, uint32_t color) {
@@ -52,8 +63,10 @@ void DrawListPainter::fill_polygon(std::span<const Point> points, uint32_t color
 }
 
 void DrawListPainter::stroke_polygon(std::span<const Point> points, uint32_t color, float width) {
-    list_->AddPolyline(reinterpret_cast<const ImVec2*>(points.data()), static_cast<int>(points.size()), color,
-                       ImDrawFlags_Closed, width);
+    std::span<const ImVec2> pts = without_repeats(points, scratch_);
+    // The closing segment back to the first point must not be degenerate either.
+    if (pts.size() > 2 && is_repeat(pts.back(), pts.front())) pts = pts.first(pts.size() - 1);
+    list_->AddPolyline(pts.data(), static_cast<int>(pts.size()), color, ImDrawFlags_Closed, width);
 }
 
 void DrawListPainter::fill_circle(Point center, float radius, uint32_t color) {

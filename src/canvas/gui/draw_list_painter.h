@@ -2,6 +2,8 @@
 // The painter on a Dear ImGui draw list (the screen, and the stencil icons).
 #include <imgui.h>
 
+#include <vector>
+
 #include "canvas/painter.h"
 
 namespace tolvane {
@@ -29,6 +31,7 @@ public:
 private:
     ImDrawList* list_;
     ImFont* font_;
+    std::vector<ImVec2> scratch_;  // a polyline's points, reused between calls
 };
 
 }  // namespace tolvane
