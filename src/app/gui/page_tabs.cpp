@@ -6,7 +6,6 @@
 #include "app/editor_app.h"
 #include "app/gui/panel_bodies.h"
 #include "app/gui/panel_rows.h"
-#include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
 
 namespace tolvane {
@@ -21,9 +20,11 @@ void show_page_tabs(EditorApp& app) {
         const std::string label = "  " + pages[i].name + "  ##page_tab" + std::to_string(i);
         const float width = ui::text_size(ui::visible_label(label)).x;
         const bool selected = i == app.document.active_page;
-        if (selected) ImGui::PushStyleColor(ImGuiCol_Text, selected_text_color());
-        const bool clicked = ui::selectable(label, selected, ImGuiSelectableFlags_AllowDoubleClick, ImVec2(width, 0.0f));
-        if (selected) ImGui::PopStyleColor();
+        bool clicked = false;
+        {
+            panel::SelectedLook look(selected);
+            clicked = ui::selectable(label, selected, ImGuiSelectableFlags_AllowDoubleClick, ImVec2(width, 0.0f));
+        }
         if (!clicked) continue;
         app.document.active_page = i;
         app.selection.clear();

@@ -2,11 +2,11 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/gui/panel_bodies.h"
-#include "app/gui/panel_rows.h"
 #include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
 #include "app/theme_palette.h"
@@ -17,7 +17,9 @@
 namespace tolvane {
 namespace {
 
-constexpr float kComboWidth = 260.0f;
+constexpr const char* kRecentFilesFace = "🕘 最近使ったファイル";
+
+std::string page_size_face(PageSize size) { return "📐 用紙: " + std::string(page_size_label(size)); }
 
 constexpr const char* kSchemeLabels[] = {
     "Visio コーポレートブルー", "エメラルドグリーン", "ウォームサンセット", "ぺるねんサクラパステル", "モダンモノクローム",
@@ -111,9 +113,10 @@ void show_file_tab(EditorApp& app) {
     if (row.button("🖼 SVG画像としてエクスポート...")) export_svg(app);
     if (!app.config.recent_files.empty()) {
         row.separator();
-        row.place(kComboWidth);
-        ImGui::SetNextItemWidth(kComboWidth);
-        if (ui::begin_combo("##recent_files_combo", "🕘 最近使ったファイル")) {
+        const float width = panel::combo_width({kRecentFilesFace});
+        row.place(width);
+        ImGui::SetNextItemWidth(width);
+        if (ui::begin_combo("##recent_files_combo", kRecentFilesFace)) {
             show_recent_files_list(app);
             ui::end_combo();
         }
@@ -198,9 +201,12 @@ void show_design_tab(EditorApp& app) {
     row.separator();
 
     const PageSize shown = current_page_mut(app.document).page_size;
-    row.place(kComboWidth);
-    ImGui::SetNextItemWidth(kComboWidth);
-    if (ui::begin_combo("##page_size_combo", "📐 用紙: " + std::string(page_size_label(shown)))) {
+    // As wide as the longest face, so the row does not reflow when the size changes.
+    float width = 0.0f;
+    for (int p = 0; p < 4; ++p) width = std::max(width, panel::combo_width({page_size_face(PageSize(p))}));
+    row.place(width);
+    ImGui::SetNextItemWidth(width);
+    if (ui::begin_combo("##page_size_combo", page_size_face(shown))) {
         show_page_size_list(shown, app);
         ui::end_combo();
     }

@@ -1,9 +1,13 @@
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
 #include <string>
 
 #include "app/editor_app.h"
+#include "app/gui/fonts.h"
 #include "app/gui/layout.h"
 #include "app/gui/panel_bodies.h"
-#include "app/gui/panel_rows.h"
 #include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
 #include "app/theme_palette.h"
@@ -11,23 +15,60 @@
 namespace tolvane {
 namespace {
 
-constexpr float kThemeComboWidth = 230.0f;
+std::string theme_face(AppTheme theme) { return "🎨 " + std::string(theme_label(theme)); }
 
-// Right end of the toolbar, added right to left: theme chooser, then the document state.
-void show_toolbar_right_group(AppConfig& config, const DiagramDocument& doc, bool dirty, uint32_t text_color) {
-    const std::string face = "🎨 " + std::string(theme_label(config.theme));
+// Wide enough for every theme's face, so the group keeps its place when the theme changes.
+float theme_combo_width() {
+    float width = 0.0f;
+    for (int t = 0; t < kThemeCount; ++t) width = std::max(width, panel::combo_width({theme_face(AppTheme(t))}));
+    return width;
+}
+
+// The document label in at most `width`; a longer one ends in an ellipsis and shows in full in
+// a tooltip, so a narrow window never lays it over the command buttons.
+void document_label(const std::string& state, float width, uint32_t text_color) {
+    ui::push_font(13.0f, false);
+    const std::string mapped = ui::map_label(state);
+    const ImVec2 size = ImGui::CalcTextSize(mapped.c_str());
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const ImRect rect(pos, ImVec2(pos.x + std::max(width, 0.0f), pos.y + size.y));
+    ImGui::ItemSize(rect.GetSize());
+    const ImGuiID id = ImGui::GetID("##document_label");
+    if (ImGui::ItemAdd(rect, id)) {
+        ImGui::PushStyleColor(ImGuiCol_Text, text_color);
+        ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), rect.Min, rect.Max, rect.Max.x, rect.Max.x,
+                                  mapped.c_str(), nullptr, &size);
+        ImGui::PopStyleColor();
+    }
+    const bool hovered = ImGui::IsItemHovered();
+    ui::pop_font();
+    ui::record_rect(state, id, rect, hovered);
+    if (hovered && size.x > width) ui::set_tooltip(state);
+}
+
+// Right end of the toolbar, added right to left: theme chooser, then the document state, which
+// gets what is left of the row after the command buttons (`free_left`: screen x where it begins).
+void show_toolbar_right_group(AppConfig& config, const DiagramDocument& doc, bool dirty, uint32_t text_color,
+                              float free_left) {
+    const std::string face = theme_face(config.theme);
     const std::string state =
         doc.title + "  [" + (dirty ? "● 未保存の変更あり" : "✓ 保存済み") + "]";
 
+    const float combo_width = theme_combo_width();
     ui::RightToLeftRow row;
-    row.next(kThemeComboWidth);
-    ImGui::SetNextItemWidth(kThemeComboWidth);
+    row.next(combo_width);
+    ImGui::SetNextItemWidth(combo_width);
     if (ui::begin_combo("##quick_theme_combo", face)) {
         show_theme_list(config);
         ui::end_combo();
     }
-    row.next(panel::styled_text_size(state, 13.0f, false));
-    ui::text_styled(state, 13.0f, false, text_color);
+    const ImVec2 full = panel::styled_text_size(state, 13.0f, false);
+    const float room = row.left() - ImGui::GetStyle().ItemSpacing.x - free_left;
+    const float width = std::min(full.x, room);
+    if (width > 0.0f) {
+        row.next(ImVec2(width, full.y));
+        document_label(state, width, text_color);
+    }
     row.end();
 }
 
@@ -69,7 +110,7 @@ void show_toolbar(EditorApp& app, uint32_t text_color) {
         }
     }
     ImGui::SameLine();
-    show_toolbar_right_group(app.config, app.document, app.dirty, text_color);
+    show_toolbar_right_group(app.config, app.document, app.dirty, text_color, ImGui::GetCursorScreenPos().x);
 }
 
 }  // namespace tolvane
