@@ -2,7 +2,6 @@
 
 #include "exchange/xml_text.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 

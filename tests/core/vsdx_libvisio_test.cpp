@@ -1,6 +1,8 @@
 // Packages we write must open in libvisio (the reader behind LibreOffice Draw), not only in ours.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <regex>
 #include <set>
