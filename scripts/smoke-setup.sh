@@ -77,6 +77,12 @@ click() {  # program page lines label
 
 shot() { import -window root -crop "$2" "$out/$1.png"; }
 
+size_is() {  # width height
+  local got
+  got=$(xdotool getwindowgeometry --shell "$wid" | awk -F= '$1 == "WIDTH" || $1 == "HEIGHT" { printf "%s ", $2 }')
+  [ "$got" = "$1 $2 " ] || fail "window size ${got% } instead of $1 $2"
+}
+
 wait_gone() {
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
   fail "the window did not close"
@@ -100,6 +106,7 @@ cp "$installer" "$uninstaller" "$tmp/dist/"
 start "$tmp/dist/Tolvane_Installer"
 shot installer-confirm 600x440+0+0
 [ "$(xdotool getwindowname "$wid")" = "Tolvane セットアップウィザード (Ver 1.0.0)" ] || fail "installer title"
+size_is 600 440
 
 if [ -e /opt/Tolvane ]; then
   # The uninstaller would remove a real install there: only look at the windows.
@@ -128,6 +135,7 @@ wait_gone
 start "$dir/Tolvane_Uninstaller"
 shot uninstaller-confirm 560x400+0+0
 [ "$(xdotool getwindowname "$wid")" = "Tolvane アンインストーラー & 設定リセット" ] || fail "uninstaller title"
+size_is 560 400
 click uninstaller confirm 0 "🗑 アンインストールを実行"
 shot uninstaller-done 560x400+0+0
 click uninstaller done 4 "閉じる (Close)"

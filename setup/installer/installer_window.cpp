@@ -1,5 +1,6 @@
 #include "installer_window.h"
 
+#include "app/gui/fonts.h"
 #include "app/gui/ui.h"
 #include "platform/gui/file_dialog.h"
 #include "platform/processes.h"
@@ -30,7 +31,7 @@ void show_install_body(InstallerApp& app, Viewport& viewport) {
 }
 
 void show_install_options(InstallerApp& app) {
-    ui::text_styled("📂 インストール先フォルダ:", ImGui::GetFontSize(), true);
+    ui::text_styled("📂 インストール先フォルダ:", fonts::body_points, true);
     show_folder_row(app);
     add_space(10.0f);
     option_toggle("☑ スタートメニュー「とるばねTools」にショートカットを作成する", &app.create_start_menu_shortcut);

@@ -126,7 +126,7 @@ void show_log(const std::vector<std::string>& log) {
 }
 
 bool option_toggle(std::string_view text, bool* value, bool bold) {
-    if (bold) ui::push_font(ImGui::GetFontSize(), true);
+    if (bold) ui::push_font(fonts::body_points, true);
     bool clicked = ui::selectable(text, *value, 0, ui::text_size(text));
     if (bold) ui::pop_font();
     if (clicked) *value = !*value;
@@ -134,7 +134,7 @@ bool option_toggle(std::string_view text, bool* value, bool bold) {
 }
 
 void styled_button_font_push(const RowButton& b) {
-    if (b.size > 0.0f || b.bold) ui::push_font(b.size > 0.0f ? b.size : ImGui::GetFontSize(), b.bold);
+    if (b.size > 0.0f || b.bold) ui::push_font(b.size > 0.0f ? b.size : fonts::body_points, b.bold);
 }
 
 void styled_button_font_pop(const RowButton& b) {

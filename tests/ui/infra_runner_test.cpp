@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/gui/headless.h"
+#include "platform/gui/draw_data_split.h"
 #include "platform/gui/window_runner.h"
 
 using namespace tolvane;
@@ -38,4 +40,69 @@ TEST(Viewport, TitleChangeIsReportedOnlyWhenTheTextChanges) {
     v.begin_frame(false);
     EXPECT_FALSE(v.close_cancelled());
     EXPECT_FALSE(v.close_requested());
+}
+
+namespace {
+
+// Every triangle of the draw data as its three vertex positions, in drawing order.
+std::vector<float> triangles(const ImDrawData& data) {
+    std::vector<float> out;
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& list = *data.CmdLists[i];
+        for (const ImDrawCmd& cmd : list.CmdBuffer)
+            for (unsigned k = 0; k < cmd.ElemCount; ++k) {
+                const ImDrawVert& v = list.VtxBuffer[static_cast<int>(cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + k)])];
+                out.push_back(v.pos.x);
+                out.push_back(v.pos.y);
+            }
+    }
+    return out;
+}
+
+}  // namespace
+
+// A renderer without base-vertex draws gets lists it can draw with 16-bit indices alone,
+// showing the same triangles; channels merged out of order included.
+TEST(DrawDataSplitter, ListsPastTheVertexLimitBecomeListsWithoutOffsets) {
+    ui::HeadlessHarness h(ui::HeadlessHarness::Options{{1360.0f, 840.0f}, 1.0f / 60.0f, false});
+    h.set_ui([] {
+        ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+        ImGui::Begin("big");
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->ChannelsSplit(2);
+        for (int channel : {1, 0}) {
+            dl->ChannelsSetCurrent(channel);
+            for (int i = 0; i < 20000; ++i) {
+                const float x = static_cast<float>(i % 300) + channel * 0.5f, y = static_cast<float>(i / 300);
+                dl->AddRectFilled(ImVec2(x, y), ImVec2(x + 1.0f, y + 1.0f), IM_COL32(i & 255, 0, 0, 255));
+            }
+        }
+        dl->ChannelsMerge();
+        ImGui::End();
+    });
+    h.frames(2);  // a new window is shown from its second frame
+    ImDrawData* source = ImGui::GetDrawData();
+    ASSERT_TRUE(source && source->Valid);
+    bool offsets = false;
+    for (int i = 0; i < source->CmdListsCount; ++i)
+        for (const ImDrawCmd& cmd : source->CmdLists[i]->CmdBuffer) offsets = offsets || cmd.VtxOffset != 0;
+    ASSERT_TRUE(offsets) << "the drawing should need more than one vertex range";
+
+    DrawDataSplitter splitter;
+    ImDrawData* split = splitter.split(source);
+    ASSERT_NE(split, source);
+    for (int i = 0; i < split->CmdListsCount; ++i) {
+        const ImDrawList& list = *split->CmdLists[i];
+        EXPECT_LE(list.VtxBuffer.Size, 1 << 16);
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            EXPECT_EQ(cmd.VtxOffset, 0u);
+            for (unsigned k = 0; k < cmd.ElemCount; ++k)
+                ASSERT_LT(list.IdxBuffer[static_cast<int>(cmd.IdxOffset + k)], list.VtxBuffer.Size);
+        }
+    }
+    EXPECT_EQ(triangles(*split), triangles(*source));
+
+    // A small frame passes through untouched.
+    h.frame([] { ImGui::Text("small"); });
+    EXPECT_EQ(splitter.split(ImGui::GetDrawData()), ImGui::GetDrawData());
 }

@@ -33,6 +33,19 @@ TEST_F(ToolbarTest, DocumentLabelStandsLeftOfThemeComboAtRightEnd) {
     EXPECT_GT(combo->rect.Max.x, 1300.0f);
 }
 
+TEST_F(ToolbarTest, NarrowWindowShortensDocumentLabelInsteadOfCoveringButtons) {
+    app.document.title = "とても長いタイトルの図面ファイル名.vsdx";
+    show([](EditorApp& a) { show_toolbar(a, IM_COL32_WHITE); }, ImVec2(980.0f, 60.0f));
+    h->frame();
+    const auto* combo = ui::find_widget("##quick_theme_combo");
+    const auto* label = ui::find_widget(app.document.title + "  [✓ 保存済み]");
+    const auto* wizard = ui::find_widget("🪄 かんたん作図ウィザード");
+    ASSERT_TRUE(combo && label && wizard);
+    EXPECT_LT(wizard->rect.Max.x, label->rect.Min.x);
+    EXPECT_LT(label->rect.Max.x, combo->rect.Min.x);
+    EXPECT_GT(label->rect.GetWidth(), 0.0f);
+}
+
 TEST_F(ToolbarTest, NewActsAtOnceOnCleanDrawingAndParksOnDirtyOne) {
     ASSERT_GT(app.document.pages[0].shapes.size(), 0u);  // template 0
     app.dirty = true;

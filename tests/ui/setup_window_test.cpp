@@ -53,6 +53,12 @@ TEST_F(InstallerWindowTest, ConfirmPageShowsHeadingOptionsAndRightToLeftButtons)
     EXPECT_GT(install->rect.Min.x, cancel->rect.Max.x);  // the first button is the rightmost
     EXPECT_NEAR(install->rect.GetCenter().y, cancel->rect.GetCenter().y, 1.0f);
     EXPECT_FALSE(drawn("🎉 Tolvane のインストールが完了しました！"));
+    // The bold folder label is at the default size, like the toggles below it.
+    const ui::WidgetRecord* label = harness->find("📂 インストール先フォルダ:");
+    const ui::WidgetRecord* toggle = harness->find("☑ デスクトップにショートカットを作成する");
+    ASSERT_TRUE(label && toggle);
+    // (A selectable's rect takes in the item spacing.)
+    EXPECT_NEAR(label->rect.GetHeight(), toggle->rect.GetHeight() - ImGui::GetStyle().ItemSpacing.y, 0.5f);
 }
 
 TEST_F(InstallerWindowTest, TogglesFlipAndKeepTheirMark) {
@@ -120,6 +126,11 @@ TEST_F(UninstallerWindowTest, ConfirmPageShowsTheCleanupAndItsButtons) {
 
 TEST_F(UninstallerWindowTest, ToggleTwiceReturnsToOn) {
     const char* label = "☑ ユーザー設定ファイル (%APPDATA%\\Tolvane) も初期化・削除する";
+    // Bold, but at the default size of the plain labels above it.
+    const ui::WidgetRecord* toggle = harness->find(label);
+    const ui::WidgetRecord* plain = harness->find("・インストール先フォルダ (C:\\Program Files\\Tolvane) の削除");
+    ASSERT_TRUE(toggle && plain);
+    EXPECT_NEAR(toggle->rect.GetHeight() - ImGui::GetStyle().ItemSpacing.y, plain->rect.GetHeight(), 0.5f);
     ASSERT_TRUE(harness->click(label));
     EXPECT_FALSE(window.app.delete_settings);
     ASSERT_TRUE(harness->click(label));

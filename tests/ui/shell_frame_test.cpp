@@ -127,6 +127,8 @@ TEST_F(ShellFrameTest, UnsavedWindowSaveAndCancel) {
     app.request_action(PendingAction::new_blank());
     settle();
     ASSERT_TRUE(shown(kSaveAndGo));
+    EXPECT_EQ(h->find(kSaveAndGo)->rect.GetHeight(), h->find(kDontSave)->rect.GetHeight())
+        << "the strong button text keeps the ordinary size";
 
     ASSERT_TRUE(h->click(kSaveAndGo));  // save dialog cancelled
     EXPECT_EQ(app.status, "保存がキャンセルされました");
@@ -151,6 +153,27 @@ TEST_F(ShellFrameTest, UnsavedWindowSaveAndCancel) {
     EXPECT_TRUE(app.dirty);
     h->frame();
     EXPECT_FALSE(shown(kUnsavedTitle));
+}
+
+TEST_F(ShellFrameTest, UnsavedWindowAnswersTheKeyboard) {
+    h->io().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // as create_app sets it
+    put(10, 10);
+    app.dirty = true;
+    app.request_action(PendingAction::new_blank());
+    settle();
+    h->press_key(GLFW_KEY_RIGHT);  // Save -> Don't Save
+    h->press_key(GLFW_KEY_RIGHT);  // -> Cancel
+    h->press_key(GLFW_KEY_SPACE);
+    EXPECT_FALSE(app.pending_action);
+    EXPECT_TRUE(app.dirty);
+    EXPECT_EQ(page().shapes.size(), 1u);
+
+    app.request_action(PendingAction::new_blank());
+    settle();
+    h->press_key(GLFW_KEY_RIGHT);
+    h->press_key(GLFW_KEY_SPACE);
+    EXPECT_FALSE(app.pending_action);
+    EXPECT_TRUE(page().shapes.empty()) << "Don't Save ran the parked New";
 }
 
 TEST_F(ShellFrameTest, ShortcutRows) {
@@ -341,6 +364,18 @@ TEST_F(ShellFrameTest, TypingIntoTheTextEditWindowDoesNotDelete) {
     ASSERT_TRUE(h->click("✓ 確定 (OK)"));
     EXPECT_EQ(page().shapes.size(), 1u);
     EXPECT_EQ(page().shapes[0].text, "ac");
+}
+
+TEST_F(ShellFrameTest, TheTextEditFieldTakesTheKeyboardAsItOpens) {
+    const uint64_t a = put(10, 10);
+    app.edit_buffer = "業務";
+    app.text_edit_target = TextEditTarget::shape_text(a);
+    settle();
+    h->type_text("開始");  // no click into the field first
+    h->press_key(GLFW_KEY_ENTER);
+    h->type_text("2");
+    ASSERT_TRUE(h->click("✓ 確定 (OK)"));
+    EXPECT_EQ(page().shapes[0].text, "業務開始\n2") << "typed at the end; Enter starts a new line";
 }
 
 TEST_F(ShellFrameTest, OpenAndSaveThroughTheDialogs) {

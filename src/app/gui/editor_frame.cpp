@@ -285,6 +285,8 @@ std::unique_ptr<EditorWindowApp> new_editor_app() {
 
 std::unique_ptr<WindowApp> create_app(CreationContext& context, const std::vector<std::filesystem::path>& args) {
     if (context.gui) ImGui::SetCurrentContext(context.gui);
+    // Arrow keys, Space and Enter reach the buttons of the floating windows; the panels opt out.
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     fonts::register_editor_fonts();
     auto window_app = new_editor_app();
     window_app->app.open_from_command_line(args);

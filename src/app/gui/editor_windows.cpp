@@ -7,13 +7,31 @@
 
 namespace tolvane {
 
+namespace {
+// Set as the text-edit window opens; the caret goes to the end once the field is active.
+bool g_caret_to_end = false;
+}  // namespace
+
 void show_text_edit_window(std::string& edit_buffer, bool& ok, bool& cancel) {
     ui::text("表示するテキストを入力してください:");
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     const ImGuiStyle& style = ImGui::GetStyle();
     const float height = ImGui::GetTextLineHeight() * 3.0f + style.FramePadding.y * 2.0f;
-    // Enter starts a new line; only the buttons end the editing.
+    // Enter starts a new line; only the buttons end the editing. The field takes the keyboard
+    // as the window opens, so typing can start at once.
+    if (ImGui::IsWindowAppearing()) {
+        ImGui::SetKeyboardFocusHere();
+        g_caret_to_end = true;
+    }
+    const ImGuiID field = ImGui::GetID(ui::label("##edit_buffer"));
     ui::input_text_multiline("##edit_buffer", &edit_buffer, ImVec2(360.0f, height));
+    if (g_caret_to_end && ImGui::GetActiveID() == field) {
+        if (ImGuiInputTextState* state = ImGui::GetInputTextState(field)) {
+            state->Stb.cursor = state->CurLenW;
+            state->ClearSelection();
+        }
+        g_caret_to_end = false;
+    }
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     if (ui::button("✓ 確定 (OK)")) ok = true;
     ImGui::SameLine();
@@ -26,7 +44,7 @@ void show_unsaved_dialog(EditorApp& app, const PendingAction& action) {
     ui::text("終了または切り替える前に、変更を保存しますか？");
     ImGui::Dummy(ImVec2(0.0f, 12.0f));
 
-    ui::push_font(ImGui::GetFontSize(), true);
+    ui::push_font(fonts::body_points, true);  // strong, at the ordinary size
     const bool save_clicked = ui::button("💾 保存して続行 (Save)");
     ui::pop_font();
     if (save_clicked) {

@@ -70,7 +70,8 @@ HeadlessHarness::HeadlessHarness(Options options, std::function<void()> ui)
     io.LogFilename = nullptr;
     io.DisplaySize = options_.display_size;
     io.DeltaTime = options_.frame_seconds;
-    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+    // As the real runner: draw lists past 65,536 vertices take vertex offsets, no assert.
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors | ImGuiBackendFlags_RendererHasVtxOffset;
     set_key_map(io);
     if (previous) ImGui::SetCurrentContext(previous);
     ImGui::SetCurrentContext(context_);

@@ -19,12 +19,6 @@ const DiagramPage* active_page_for_reading(const DiagramDocument& doc) {
 
 void bold(std::string_view text) { ui::text_styled(text, fonts::body_points, true); }
 
-// A label, then the widget drawn by the caller on the same line.
-void row_label(std::string_view text) {
-    ui::text(text);
-    ImGui::SameLine();
-}
-
 void color_button(std::string_view id, ColorRgba& field, bool& changed) {
     ImVec4 color = ImGui::ColorConvertU32ToFloat4(to_gui_color(field));
     float rgba[4] = {color.x, color.y, color.z, color.w};
@@ -48,6 +42,7 @@ void show_shape_kind_list(ShapeKind& kind, bool& changed) {
     for (const auto& category : stencil_categories()) {
         bold(category.name);
         for (ShapeKind k : category.kinds) {
+            const panel::SelectedLook look(k == kind);
             if (ui::selectable(shape_display_name(k), k == kind)) {
                 kind = k;
                 changed = true;
@@ -76,6 +71,7 @@ void show_geometry_grid(float& x, float& y, float& width, float& height, bool& c
         for (const Row& r : rows) {
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
+            ImGui::AlignTextToFramePadding();
             ui::text(r.label);
             ImGui::TableNextColumn();
             ImGui::SetNextItemWidth(-FLT_MIN);
@@ -139,6 +135,22 @@ void write_back(EditorApp& app, std::vector<Record> DiagramPage::*list, Record&&
     app.dirty = true;
 }
 
+// Selectable labels for the values of one field, one under another or side by side (`in_row`).
+// Clicking the chosen one again still counts as a change.
+template <class E>
+void choice_list(std::initializer_list<std::pair<const char*, E>> choices, E& field, bool& changed,
+                 bool in_row = false) {
+    bool first = true;
+    for (const auto& [label, value] : choices) {
+        if (in_row && !first) ImGui::SameLine();
+        first = false;
+        if (panel::inline_selectable(label, field == value)) {
+            field = value;
+            changed = true;
+        }
+    }
+}
+
 void show_shape_view(EditorApp& app, DiagramShape shape) {
     bool changed = false;
     bold("📝 テキスト (文字内容)");
@@ -156,7 +168,14 @@ void show_shape_view(EditorApp& app, DiagramShape shape) {
     ImGui::Separator();
 
     bold("🔷 図形の種類を変更");
-    // Tall enough to show the 26 kinds without scrolling where the window allows.
+    // Wide enough for the longest kind name where the panel allows; tall enough to show the
+    // 26 kinds without scrolling where the window allows.
+    const float kind_width = [] {
+        float w = 0.0f;
+        for (int k = 0; k < kShapeKindCount; ++k) w = std::max(w, panel::combo_width({shape_display_name(ShapeKind(k))}));
+        return w;
+    }();
+    ImGui::SetNextItemWidth(std::min(kind_width, ImGui::GetContentRegionAvail().x));
     if (ui::begin_combo("##inspector_shape_kind", shape_display_name(shape.kind), ImGuiComboFlags_HeightLargest)) {
         show_shape_kind_list(shape.kind, changed);
         ui::end_combo();
@@ -164,42 +183,24 @@ void show_shape_view(EditorApp& app, DiagramShape shape) {
     ImGui::Separator();
 
     bold("🎨 カラー・線・文字サイズ");
-    row_label("塗りつぶし色:");
+    panel::row_label("塗りつぶし色:");
     color_button("##fill_color", shape.fill_color, changed);
-    row_label("枠線の色:");
+    panel::row_label("枠線の色:");
     color_button("##stroke_color", shape.stroke_color, changed);
-    row_label("文字の色:");
+    panel::row_label("文字の色:");
     color_button("##text_color", shape.text_color, changed);
-    row_label("文字サイズ:");
+    panel::row_label("文字サイズ:");
     clamped_slider("##font_size", shape.font_size, 9.0f, 36.0f, "%.1f pt", changed);
-    row_label("線の太さ:");
+    panel::row_label("線の太さ:");
     clamped_slider("##shape_stroke_width", shape.stroke_width, 1.0f, 8.0f, "%.1f px", changed);
-    row_label("ドロップシャドウ:");
-    if (panel::inline_selectable("あり", shape.shadow == ShadowStyle::Dropped)) {
-        shape.shadow = ShadowStyle::Dropped;
-        changed = true;
-    }
-    ImGui::SameLine();
-    if (panel::inline_selectable("なし", shape.shadow == ShadowStyle::Flat)) {
-        shape.shadow = ShadowStyle::Flat;
-        changed = true;
-    }
+    panel::row_label("ドロップシャドウ:");
+    choice_list<ShadowStyle>({{"あり", ShadowStyle::Dropped}, {"なし", ShadowStyle::Flat}}, shape.shadow, changed, true);
     ImGui::Separator();
 
     bold("📐 位置とサイズ (px)");
     show_geometry_grid(shape.x, shape.y, shape.width, shape.height, changed);
 
     if (changed) write_back(app, &DiagramPage::shapes, std::move(shape));
-}
-
-template <class E>
-void choice_list(std::initializer_list<std::pair<const char*, E>> choices, E& field, bool& changed) {
-    for (const auto& [label, value] : choices) {
-        if (panel::inline_selectable(label, field == value)) {
-            field = value;
-            changed = true;
-        }
-    }
 }
 
 void show_connector_view(EditorApp& app, DiagramConnector connector) {
@@ -226,19 +227,12 @@ void show_connector_view(EditorApp& app, DiagramConnector connector) {
                             connector.arrow, changed);
     panel::space(6.0f);
 
-    row_label("線種:");
-    if (panel::inline_selectable("実線 (―)", connector.dash == DashStyle::Solid)) {
-        connector.dash = DashStyle::Solid;
-        changed = true;
-    }
-    ImGui::SameLine();
-    if (panel::inline_selectable("破線 (---)", connector.dash == DashStyle::Dashed)) {
-        connector.dash = DashStyle::Dashed;
-        changed = true;
-    }
-    row_label("線の色:");
+    panel::row_label("線種:");
+    choice_list<DashStyle>({{"実線 (―)", DashStyle::Solid}, {"破線 (---)", DashStyle::Dashed}}, connector.dash, changed,
+                           true);
+    panel::row_label("線の色:");
     color_button("##connector_color", connector.stroke_color, changed);
-    row_label("線の太さ:");
+    panel::row_label("線の太さ:");
     clamped_slider("##connector_stroke_width", connector.stroke_width, 1.0f, 6.0f, "%.1f px", changed);
     ImGui::Separator();
 

@@ -6,10 +6,21 @@
 #include "app/editor_app.h"
 #include "app/gui/panel_bodies.h"
 #include "app/gui/panel_rows.h"
-#include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
 
 namespace tolvane {
+
+void append_numbered_page(EditorApp& app) {
+    app.push_undo_snapshot();
+    auto& pages = app.document.pages;
+    DiagramPage page;
+    // Names count pages; an existing page of the same name is no obstacle.
+    page.name = "ページ-" + std::to_string(pages.size() + 1);
+    page.page_size = PageSize::A4Landscape;
+    pages.push_back(std::move(page));
+    app.document.active_page = pages.size() - 1;
+    app.dirty = true;
+}
 
 void show_page_tabs(EditorApp& app) {
     ui::text_styled("📑 ページ:", 12.0f, true);
@@ -21,9 +32,11 @@ void show_page_tabs(EditorApp& app) {
         const std::string label = "  " + pages[i].name + "  ##page_tab" + std::to_string(i);
         const float width = ui::text_size(ui::visible_label(label)).x;
         const bool selected = i == app.document.active_page;
-        if (selected) ImGui::PushStyleColor(ImGuiCol_Text, selected_text_color());
-        const bool clicked = ui::selectable(label, selected, ImGuiSelectableFlags_AllowDoubleClick, ImVec2(width, 0.0f));
-        if (selected) ImGui::PopStyleColor();
+        bool clicked = false;
+        {
+            panel::SelectedLook look(selected);
+            clicked = ui::selectable(label, selected, ImGuiSelectableFlags_AllowDoubleClick, ImVec2(width, 0.0f));
+        }
         if (!clicked) continue;
         app.document.active_page = i;
         app.selection.clear();
@@ -35,15 +48,7 @@ void show_page_tabs(EditorApp& app) {
     }
 
     ImGui::SameLine();
-    if (ui::small_button("＋ ページ追加")) {
-        app.push_undo_snapshot();
-        DiagramPage page;
-        page.name = "ページ-" + std::to_string(pages.size() + 1);
-        page.page_size = PageSize::A4Landscape;
-        pages.push_back(std::move(page));
-        app.document.active_page = pages.size() - 1;
-        app.dirty = true;
-    }
+    if (ui::small_button("＋ ページ追加")) append_numbered_page(app);
     if (pages.size() >= 2) {
         ImGui::SameLine();
         if (ui::small_button("🗑 現在ページ削除")) {

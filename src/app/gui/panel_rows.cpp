@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/gui/fonts.h"
-#include "app/gui/panel_rows.h"
 
 namespace tolvane::panel {
 namespace {
@@ -118,6 +117,25 @@ void wrapped_text(std::string_view text, float size, bool bold, ImU32 color) {
     ui::record_item(text);
 }
 
+void clipped_text(std::string_view text, float width, float size, ImU32 color) {
+    FontScope font(size, false);
+    const std::string mapped = ui::map_label(text);
+    const ImVec2 text_size = ImGui::CalcTextSize(mapped.c_str());
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const ImRect rect(pos, ImVec2(pos.x + std::max(width, 0.0f), pos.y + text_size.y));
+    ImGui::ItemSize(rect.GetSize());
+    const ImGuiID id = ImGui::GetID(mapped.c_str());
+    if (ImGui::ItemAdd(rect, id)) {
+        if (color != 0) ImGui::PushStyleColor(ImGuiCol_Text, color);
+        ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), rect.Min, rect.Max, rect.Max.x, rect.Max.x,
+                                  mapped.c_str(), nullptr, &text_size);
+        if (color != 0) ImGui::PopStyleColor();
+    }
+    const bool hovered = ImGui::IsItemHovered();
+    ui::record_rect(text, id, rect, hovered);
+    if (hovered && text_size.x > width) ui::set_tooltip(text);
+}
+
 void vertical_separator() {
     ImGui::SameLine(0.0f, kSeparatorSpacing / 2.0f);
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
@@ -139,12 +157,40 @@ ImVec2 styled_text_size(std::string_view text, float size, bool bold) {
     return ui::text_size(text);
 }
 
+float combo_width(std::initializer_list<std::string_view> faces) {
+    float widest = 0.0f;
+    for (std::string_view face : faces) widest = std::max(widest, ui::text_size(face).x);
+    return widest + ImGui::GetStyle().FramePadding.x * 2.0f + ImGui::GetFrameHeight();
+}
+
+void row_label(std::string_view text) {
+    ImGui::AlignTextToFramePadding();
+    ui::text(text);
+    ImGui::SameLine();
+}
+
+bool outlined_radio_button(std::string_view label, bool active) {
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+    const bool clicked = ui::radio_button(label, active);
+    ImGui::PopStyleVar();
+    return clicked;
+}
+
+SelectedLook::SelectedLook(bool selected, ImU32 text_color) {
+    if (!selected) return;
+    const ImU32 header = ImGui::GetColorU32(ImGuiCol_Header);
+    ImGui::PushStyleColor(ImGuiCol_Text, text_color != 0 ? text_color : selected_text_color());
+    ImGui::PushStyleColor(ImGuiCol_HeaderHovered, header);
+    ImGui::PushStyleColor(ImGuiCol_HeaderActive, header);
+    pushed_ = 3;
+}
+
+SelectedLook::~SelectedLook() { ImGui::PopStyleColor(pushed_); }
+
 bool inline_selectable(std::string_view label, bool selected) {
     const float width = ui::text_size(ui::visible_label(label)).x;
-    if (selected) ImGui::PushStyleColor(ImGuiCol_Text, selected_text_color());
-    const bool clicked = ui::selectable(label, selected, 0, ImVec2(width, 0.0f));
-    if (selected) ImGui::PopStyleColor();
-    return clicked;
+    SelectedLook look(selected);
+    return ui::selectable(label, selected, 0, ImVec2(width, 0.0f));
 }
 
 bool FlowRow::button(std::string_view label, bool bold) {

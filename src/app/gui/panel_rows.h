@@ -3,6 +3,7 @@
 // own width so a wrapping row can place it before it is drawn.
 #include <imgui.h>
 
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -31,8 +32,34 @@ ImVec2 styled_text_size(std::string_view text, float size, bool bold);
 // Recorded under the whole text. size 0: the default size; color 0: the text colour.
 void wrapped_text(std::string_view text, float size = 0.0f, bool bold = false, ImU32 color = 0);
 
+// One line of text in at most `width`: a longer one ends in an ellipsis and shows in full in a
+// tooltip. Recorded under the whole text. size 0: the default size; color 0: the text colour.
+void clipped_text(std::string_view text, float width, float size = 0.0f, ImU32 color = 0);
+
 // Where a text of that width would break: byte offsets of each line's end (for tests too).
 std::vector<size_t> wrap_points(std::string_view mapped, const ImFont* font, float font_size, float width);
+
+// Width of a combo box whose face shows the widest of `faces` unclipped, arrow included.
+float combo_width(std::initializer_list<std::string_view> faces);
+
+// A label on the baseline of the framed widget (field, button, slider) that follows on its line.
+void row_label(std::string_view text);
+
+// A radio button whose circle is outlined, so an unchosen one stays visible on a light frame.
+bool outlined_radio_button(std::string_view label, bool active);
+
+// While alive, a selected label draws its text in the accent and keeps its selected background
+// under the pointer: the stock hover blue would swallow the accent text.
+class SelectedLook {
+public:
+    explicit SelectedLook(bool selected, ImU32 text_color = 0);
+    ~SelectedLook();
+    SelectedLook(const SelectedLook&) = delete;
+    SelectedLook& operator=(const SelectedLook&) = delete;
+
+private:
+    int pushed_ = 0;
+};
 
 // A selectable label as wide as its text.
 bool inline_selectable(std::string_view label, bool selected);

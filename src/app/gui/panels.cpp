@@ -54,7 +54,7 @@ float stored_size(const char* id, float fallback) {
 constexpr ImGuiWindowFlags panel_flags =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNavFocus |
-    ImGuiWindowFlags_NoScrollWithMouse;
+    ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoScrollWithMouse;
 
 void open_window(const char* id, const ImRect& rect, const PanelFrame& frame) {
     ImGui::SetNextWindowPos(rect.Min);

@@ -20,10 +20,11 @@ void show_ribbon_tab_row(RibbonTab& ribbon_tab, uint32_t accent) {
         const auto tab = RibbonTab(i);
         const bool selected = tab == shown;
         ui::push_font(selected ? 13.5f : 13.0f, selected);
-        ImGui::PushStyleColor(ImGuiCol_Text, selected ? ImU32(accent) : ImGui::GetColorU32(ImGuiCol_Text));
-        const float width = ui::text_size(kTabLabels[i]).x;
-        if (ui::selectable(kTabLabels[i], selected, 0, ImVec2(width, 0.0f))) ribbon_tab = shown = tab;
-        ImGui::PopStyleColor();
+        {
+            panel::SelectedLook look(selected, accent);
+            const float width = ui::text_size(kTabLabels[i]).x;
+            if (ui::selectable(kTabLabels[i], selected, 0, ImVec2(width, 0.0f))) ribbon_tab = shown = tab;
+        }
         ui::pop_font();
         ImGui::SameLine(0.0f, ImGui::GetStyle().ItemSpacing.x + 4.0f);
     }

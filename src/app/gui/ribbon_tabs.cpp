@@ -2,11 +2,11 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/gui/panel_bodies.h"
-#include "app/gui/panel_rows.h"
 #include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
 #include "app/theme_palette.h"
@@ -17,7 +17,9 @@
 namespace tolvane {
 namespace {
 
-constexpr float kComboWidth = 260.0f;
+constexpr const char* kRecentFilesFace = "🕘 最近使ったファイル";
+
+std::string page_size_face(PageSize size) { return "📐 用紙: " + std::string(page_size_label(size)); }
 
 constexpr const char* kSchemeLabels[] = {
     "Visio コーポレートブルー", "エメラルドグリーン", "ウォームサンセット", "ぺるねんサクラパステル", "モダンモノクローム",
@@ -70,16 +72,6 @@ void connect_selected_pair(EditorApp& app) {
     app.status = "選択された2つの図形をコネクタで接続しました！";
 }
 
-void add_page(EditorApp& app) {
-    app.push_undo_snapshot();
-    DiagramPage page;
-    page.name = "ページ-" + std::to_string(app.document.pages.size() + 1);
-    page.page_size = PageSize::A4Landscape;
-    app.document.pages.push_back(std::move(page));
-    app.document.active_page = app.document.pages.size() - 1;
-    app.dirty = true;
-}
-
 void show_page_size_list(PageSize shown, EditorApp& app) {
     for (int p = 0; p < 4; ++p) {
         const auto size = PageSize(p);
@@ -111,9 +103,10 @@ void show_file_tab(EditorApp& app) {
     if (row.button("🖼 SVG画像としてエクスポート...")) export_svg(app);
     if (!app.config.recent_files.empty()) {
         row.separator();
-        row.place(kComboWidth);
-        ImGui::SetNextItemWidth(kComboWidth);
-        if (ui::begin_combo("##recent_files_combo", "🕘 最近使ったファイル")) {
+        const float width = panel::combo_width({kRecentFilesFace});
+        row.place(width);
+        ImGui::SetNextItemWidth(width);
+        if (ui::begin_combo("##recent_files_combo", kRecentFilesFace)) {
             show_recent_files_list(app);
             ui::end_combo();
         }
@@ -171,7 +164,7 @@ void show_insert_tab(EditorApp& app) {
         if (row.button("＋ " + std::string(shape_default_text(kind)))) app.add_shape(kind);
     row.separator();
     if (app.selection.size() == 2 && row.button("🔗 選択中の2図形を矢印で結ぶ")) connect_selected_pair(app);
-    if (row.button("📑 新しいページを追加")) add_page(app);
+    if (row.button("📑 新しいページを追加")) append_numbered_page(app);
 }
 
 void show_design_tab(EditorApp& app) {
@@ -198,9 +191,12 @@ void show_design_tab(EditorApp& app) {
     row.separator();
 
     const PageSize shown = current_page_mut(app.document).page_size;
-    row.place(kComboWidth);
-    ImGui::SetNextItemWidth(kComboWidth);
-    if (ui::begin_combo("##page_size_combo", "📐 用紙: " + std::string(page_size_label(shown)))) {
+    // As wide as the longest face, so the row does not reflow when the size changes.
+    float width = 0.0f;
+    for (int p = 0; p < 4; ++p) width = std::max(width, panel::combo_width({page_size_face(PageSize(p))}));
+    row.place(width);
+    ImGui::SetNextItemWidth(width);
+    if (ui::begin_combo("##page_size_combo", page_size_face(shown))) {
         show_page_size_list(shown, app);
         ui::end_combo();
     }

@@ -67,7 +67,7 @@ void show_stencil_panel(EditorApp& app) {
     ui::text_styled("📦 ステンシル (図形一覧)", 14.0f, true);
     panel::space(4.0f);
     show_stencil_search(app.stencil_search);
-    ui::text_styled("クリックで図面へ追加、または配置モードを選択", 11.0f, false, panel::kGrey);
+    panel::wrapped_text("クリックで図面へ追加、または配置モードを選択", 11.0f, false, panel::kGrey);
     ImGui::Separator();
     if (ImGui::BeginChild("stencil_scroll")) show_stencil_categories(app);
     ImGui::EndChild();

@@ -1,9 +1,9 @@
+#include <algorithm>
 #include <string>
 
 #include "app/editor_app.h"
 #include "app/gui/layout.h"
 #include "app/gui/panel_bodies.h"
-#include "app/gui/panel_rows.h"
 #include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
 #include "app/theme_palette.h"
@@ -11,23 +11,39 @@
 namespace tolvane {
 namespace {
 
-constexpr float kThemeComboWidth = 230.0f;
+std::string theme_face(AppTheme theme) { return "🎨 " + std::string(theme_label(theme)); }
 
-// Right end of the toolbar, added right to left: theme chooser, then the document state.
-void show_toolbar_right_group(AppConfig& config, const DiagramDocument& doc, bool dirty, uint32_t text_color) {
-    const std::string face = "🎨 " + std::string(theme_label(config.theme));
+// Wide enough for every theme's face, so the group keeps its place when the theme changes.
+float theme_combo_width() {
+    float width = 0.0f;
+    for (int t = 0; t < kThemeCount; ++t) width = std::max(width, panel::combo_width({theme_face(AppTheme(t))}));
+    return width;
+}
+
+// Right end of the toolbar, added right to left: theme chooser, then the document state, which
+// gets what is left of the row after the command buttons (`free_left`: screen x where it begins),
+// so a narrow window never lays it over the buttons.
+void show_toolbar_right_group(AppConfig& config, const DiagramDocument& doc, bool dirty, uint32_t text_color,
+                              float free_left) {
+    const std::string face = theme_face(config.theme);
     const std::string state =
         doc.title + "  [" + (dirty ? "● 未保存の変更あり" : "✓ 保存済み") + "]";
 
+    const float combo_width = theme_combo_width();
     ui::RightToLeftRow row;
-    row.next(kThemeComboWidth);
-    ImGui::SetNextItemWidth(kThemeComboWidth);
+    row.next(combo_width);
+    ImGui::SetNextItemWidth(combo_width);
     if (ui::begin_combo("##quick_theme_combo", face)) {
         show_theme_list(config);
         ui::end_combo();
     }
-    row.next(panel::styled_text_size(state, 13.0f, false));
-    ui::text_styled(state, 13.0f, false, text_color);
+    const ImVec2 full = panel::styled_text_size(state, 13.0f, false);
+    const float room = row.left() - ImGui::GetStyle().ItemSpacing.x - free_left;
+    const float width = std::min(full.x, room);
+    if (width > 0.0f) {
+        row.next(ImVec2(width, full.y));
+        panel::clipped_text(state, width, 13.0f, text_color);
+    }
     row.end();
 }
 
@@ -69,7 +85,7 @@ void show_toolbar(EditorApp& app, uint32_t text_color) {
         }
     }
     ImGui::SameLine();
-    show_toolbar_right_group(app.config, app.document, app.dirty, text_color);
+    show_toolbar_right_group(app.config, app.document, app.dirty, text_color, ImGui::GetCursorScreenPos().x);
 }
 
 }  // namespace tolvane

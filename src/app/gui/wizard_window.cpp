@@ -8,7 +8,6 @@
 #include "app/gui/layout.h"
 #include "app/gui/panel_bodies.h"
 #include "app/gui/panel_rows.h"
-#include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
 #include "wizard/templates.h"
 #include "wizard/wizard.h"
@@ -93,7 +92,9 @@ void bold_wrapped(std::string_view text, float size = 0.0f) { panel::wrapped_tex
 void show_gallery(EditorApp& app) {
     panel::wrapped_text("目的に合ったテンプレートを選ぶだけで、すぐに編集を始められます！");
     panel::space(6.0f);
-    if (ImGui::BeginChild("template_gallery", ImVec2(0.0f, kGalleryMaxHeight))) {
+    // At most 380 high; a shorter window gets a shorter area rather than a second scroll bar.
+    const float height = std::clamp(ImGui::GetContentRegionAvail().y, ImGui::GetFrameHeight() * 3.0f, kGalleryMaxHeight);
+    if (ImGui::BeginChild("template_gallery", ImVec2(0.0f, height))) {
         const ImU32 border = ImGui::GetColorU32(ImGuiCol_Border);
         for (size_t i = 0; i < kTemplateCount; ++i) {
             ImGui::PushID(int(i));
@@ -130,7 +131,7 @@ void show_step_type(EditorApp& app, ImU32 accent) {
         Card card;
         ui::push_font(14.0f, true);
         // Also when already chosen: the preset replaces what was typed.
-        if (ui::radio_button(kTypes[t].label, current)) apply_wizard_preset(in, WizardDiagramType(t));
+        if (panel::outlined_radio_button(kTypes[t].label, current)) apply_wizard_preset(in, WizardDiagramType(t));
         ui::pop_font();
         panel::wrapped_text(kTypes[t].description);
         card.end(current ? 2.0f : 1.0f, current ? accent : panel::kGrey);
@@ -147,8 +148,7 @@ void show_step_items(EditorApp& app) {
     WizardInput& in = app.wizard;
     bold_wrapped("図の中に入れたい項目を1行に1つずつ入力してね！（最初から入っているお手本を書き換えるだけでもOK！）");
     panel::space(6.0f);
-    ui::text("図面のタイトル:");
-    ImGui::SameLine();
+    panel::row_label("図面のタイトル:");
     ui::input_text("##wizard_title", &in.title);
     if (in.diagram_type == uint8_t(WizardDiagramType::BusinessFlow)) {
         ui::text("並べる向き:");
@@ -158,8 +158,7 @@ void show_step_items(EditorApp& app) {
         if (panel::inline_selectable("横方向（左から右へ流れる）", in.orientation == 1)) in.orientation = 1;
     }
     panel::space(4.0f);
-    ui::text("各ステップ・要素（1行＝1つの図形になります）:");
-    ImGui::SameLine();
+    panel::row_label("各ステップ・要素（1行＝1つの図形になります）:");
     if (ui::button("🔄 お手本テキストに戻す")) in.lines = wizard_sample_lines(WizardDiagramType(in.diagram_type));
     const float height = ImGui::GetTextLineHeight() * 7.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
     ui::input_text_multiline("##wizard_lines", &in.lines, ImVec2(-FLT_MIN, height));
@@ -175,7 +174,7 @@ void show_step_colors(EditorApp& app, ImU32 accent) {
     panel::space(6.0f);
     ui::push_font(13.5f, false);
     for (int s = 0; s < kWizardColorSchemeCount; ++s)
-        if (ui::radio_button(kSchemeNames[s], in.color_scheme == s)) in.color_scheme = uint8_t(s);
+        if (panel::outlined_radio_button(kSchemeNames[s], in.color_scheme == s)) in.color_scheme = uint8_t(s);
     ui::pop_font();
     panel::space(8.0f);
     const std::string summary = "✨ 準備完了！「" + in.title + "」（計 " + std::to_string(wizard_summary_count(in.lines)) +

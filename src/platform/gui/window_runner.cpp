@@ -6,6 +6,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include "platform/gui/draw_data_split.h"
+
 namespace tolvane {
 
 void Viewport::set_title(std::string title) {
@@ -56,6 +58,10 @@ struct GlfwSession {
     }
 };
 
+// Set when the context is older than OpenGL 3.2 (no base-vertex draws): large draw lists are
+// then split before they reach the backend.
+DrawDataSplitter* g_splitter = nullptr;
+
 void render_frame(GLFWwindow* window) {
     ImGui::Render();
     int w = 0, h = 0;
@@ -63,7 +69,8 @@ void render_frame(GLFWwindow* window) {
     glViewport(0, 0, w, h);
     glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* data = ImGui::GetDrawData();
+    ImGui_ImplOpenGL3_RenderDrawData(g_splitter ? g_splitter->split(data) : data);
     glfwSwapBuffers(window);
 }
 
@@ -120,6 +127,14 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
     ImGui::StyleColorsLight();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init("#version 130");
+    // The backend claims vertex offsets only from OpenGL 3.2 on; below that Dear ImGui would
+    // assert on a draw list past 65,536 vertices, so claim them and split the lists ourselves.
+    DrawDataSplitter splitter;
+    g_splitter = nullptr;
+    if (!(io.BackendFlags & ImGuiBackendFlags_RendererHasVtxOffset)) {
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        g_splitter = &splitter;
+    }
 
     CreationContext creation{context};
     std::unique_ptr<WindowApp> app = factory(creation);
@@ -161,6 +176,7 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
     }
 
     app.reset();
+    g_splitter = nullptr;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext(context);
