@@ -6,14 +6,18 @@
 namespace tolvane {
 
 Point port_point(const DiagramShape& s, PortSide side) {
+    // The centre is the mean of the two edges, not x + w/2: the float results differ in
+    // the last bit for some shapes, and the written files follow this form.
+    float cx = (s.x + (s.x + s.width)) / 2;
+    float cy = (s.y + (s.y + s.height)) / 2;
     switch (side) {
-    case PortSide::Top: return {s.x + s.width / 2, s.y};
-    case PortSide::Right: return {s.x + s.width, s.y + s.height / 2};
-    case PortSide::Bottom: return {s.x + s.width / 2, s.y + s.height};
-    case PortSide::Left: return {s.x, s.y + s.height / 2};
+    case PortSide::Top: return {cx, s.y};
+    case PortSide::Right: return {s.x + s.width, cy};
+    case PortSide::Bottom: return {cx, s.y + s.height};
+    case PortSide::Left: return {s.x, cy};
     case PortSide::Center: break;
     }
-    return {s.x + s.width / 2, s.y + s.height / 2};
+    return {cx, cy};
 }
 
 Point side_direction(PortSide side) {

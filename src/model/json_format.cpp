@@ -9,6 +9,7 @@
 namespace tolvane {
 namespace {
 
+using json::append_enum_member;
 using json::append_f32;
 using json::append_member;
 using json::append_newline;
@@ -29,27 +30,7 @@ constexpr std::array<Names, 2> kShadowNames{"Dropped", "Flat"};
 constexpr std::array<Names, 2> kDashNames{"Solid", "Dashed"};
 constexpr std::array<Names, 4> kPageSizeNames{"A4Landscape", "A4Portrait", "FhdCanvas", "LargeArchitecture"};
 
-// The name of an enumeration value; a value outside the table is written as the first name
-// so that the file stays readable.
-template <class E, size_t N>
-std::string_view name_of(const std::array<Names, N>& names, E value) {
-    auto i = static_cast<size_t>(value);
-    return names[i < N ? i : 0];
-}
-
-template <class E, size_t N>
-E read_enum(json::Reader& r, const std::array<Names, N>& names) {
-    return static_cast<E>(r.read_enum(names.data(), N));
-}
-
 // ---- writing ----
-
-void write_enum_member(std::string& out, int level, std::string_view key, std::string_view name) {
-    append_member(out, level, key);
-    out += '"';
-    out += name;
-    out += '"';
-}
 
 void write_color(std::string& out, int level, std::string_view key, ColorRgba c) {
     append_member(out, level, key);
@@ -76,7 +57,7 @@ void write_shape(std::string& out, int level, const DiagramShape& s) {
     out += '{';
     append_member(out, in, "id", true);
     append_u64(out, s.id);
-    write_enum_member(out, in, "kind", name_of(kShapeKindNames, s.kind));
+    append_enum_member(out, in, "kind", kShapeKindNames, s.kind);
     write_f32_member(out, in, "x", s.x);
     write_f32_member(out, in, "y", s.y);
     write_f32_member(out, in, "width", s.width);
@@ -88,8 +69,8 @@ void write_shape(std::string& out, int level, const DiagramShape& s) {
     write_color(out, in, "text_color", s.text_color);
     write_f32_member(out, in, "stroke_width", s.stroke_width);
     write_f32_member(out, in, "font_size", s.font_size);
-    write_enum_member(out, in, "shadow", name_of(kShadowNames, s.shadow));
-    write_enum_member(out, in, "dash", name_of(kDashNames, s.dash));
+    append_enum_member(out, in, "shadow", kShadowNames, s.shadow);
+    append_enum_member(out, in, "dash", kDashNames, s.dash);
     append_newline(out, level);
     out += '}';
 }
@@ -101,17 +82,17 @@ void write_connector(std::string& out, int level, const DiagramConnector& c) {
     append_u64(out, c.id);
     append_member(out, in, "from_shape_id");
     append_u64(out, c.from_shape_id);
-    write_enum_member(out, in, "from_port", name_of(kPortSideNames, c.from_port));
+    append_enum_member(out, in, "from_port", kPortSideNames, c.from_port);
     append_member(out, in, "to_shape_id");
     append_u64(out, c.to_shape_id);
-    write_enum_member(out, in, "to_port", name_of(kPortSideNames, c.to_port));
+    append_enum_member(out, in, "to_port", kPortSideNames, c.to_port);
     append_member(out, in, "label");
     append_string(out, c.label);
-    write_enum_member(out, in, "routing", name_of(kRoutingNames, c.routing));
-    write_enum_member(out, in, "arrow", name_of(kArrowNames, c.arrow));
+    append_enum_member(out, in, "routing", kRoutingNames, c.routing);
+    append_enum_member(out, in, "arrow", kArrowNames, c.arrow);
     write_color(out, in, "stroke_color", c.stroke_color);
     write_f32_member(out, in, "stroke_width", c.stroke_width);
-    write_enum_member(out, in, "dash", name_of(kDashNames, c.dash));
+    append_enum_member(out, in, "dash", kDashNames, c.dash);
     append_newline(out, level);
     out += '}';
 }
@@ -139,7 +120,7 @@ void write_page(std::string& out, int level, const DiagramPage& p) {
     out += '{';
     append_member(out, in, "name", true);
     append_string(out, p.name);
-    write_enum_member(out, in, "page_size", name_of(kPageSizeNames, p.page_size));
+    append_enum_member(out, in, "page_size", kPageSizeNames, p.page_size);
     write_list(out, in, "shapes", p.shapes, write_shape);
     write_list(out, in, "connectors", p.connectors, write_connector);
     append_newline(out, level);
@@ -198,7 +179,7 @@ void read_shape(json::Reader& r, DiagramShape& s) {
     r.read_record(kShapeInfo, [&](size_t k) {
         switch (k) {
         case 0: s.id = r.read_u64(); break;
-        case 1: s.kind = read_enum<ShapeKind>(r, kShapeKindNames); break;
+        case 1: s.kind = json::read_enum<ShapeKind>(r, kShapeKindNames); break;
         case 2: s.x = r.read_f32(); break;
         case 3: s.y = r.read_f32(); break;
         case 4: s.width = r.read_f32(); break;
@@ -209,8 +190,8 @@ void read_shape(json::Reader& r, DiagramShape& s) {
         case 9: read_color(r, s.text_color); break;
         case 10: s.stroke_width = r.read_f32(); break;
         case 11: s.font_size = r.read_f32(); break;
-        case 12: s.shadow = read_enum<ShadowStyle>(r, kShadowNames); break;
-        default: s.dash = read_enum<DashStyle>(r, kDashNames); break;
+        case 12: s.shadow = json::read_enum<ShadowStyle>(r, kShadowNames); break;
+        default: s.dash = json::read_enum<DashStyle>(r, kDashNames); break;
         }
     });
 }
@@ -220,15 +201,15 @@ void read_connector(json::Reader& r, DiagramConnector& c) {
         switch (k) {
         case 0: c.id = r.read_u64(); break;
         case 1: c.from_shape_id = r.read_u64(); break;
-        case 2: c.from_port = read_enum<PortSide>(r, kPortSideNames); break;
+        case 2: c.from_port = json::read_enum<PortSide>(r, kPortSideNames); break;
         case 3: c.to_shape_id = r.read_u64(); break;
-        case 4: c.to_port = read_enum<PortSide>(r, kPortSideNames); break;
+        case 4: c.to_port = json::read_enum<PortSide>(r, kPortSideNames); break;
         case 5: r.read_string(c.label); break;
-        case 6: c.routing = read_enum<ConnectorRouting>(r, kRoutingNames); break;
-        case 7: c.arrow = read_enum<ArrowStyle>(r, kArrowNames); break;
+        case 6: c.routing = json::read_enum<ConnectorRouting>(r, kRoutingNames); break;
+        case 7: c.arrow = json::read_enum<ArrowStyle>(r, kArrowNames); break;
         case 8: read_color(r, c.stroke_color); break;
         case 9: c.stroke_width = r.read_f32(); break;
-        default: c.dash = read_enum<DashStyle>(r, kDashNames); break;
+        default: c.dash = json::read_enum<DashStyle>(r, kDashNames); break;
         }
     });
 }
@@ -237,7 +218,7 @@ void read_page(json::Reader& r, DiagramPage& p) {
     r.read_record(kPageInfo, [&](size_t k) {
         switch (k) {
         case 0: r.read_string(p.name); break;
-        case 1: p.page_size = read_enum<PageSize>(r, kPageSizeNames); break;
+        case 1: p.page_size = json::read_enum<PageSize>(r, kPageSizeNames); break;
         case 2:
             // A field given twice is refused before its value is read, so the list starts empty.
             r.read_list([&] { read_shape(r, p.shapes.emplace_back()); });

@@ -3,6 +3,7 @@
 // records, reports the place where reading stopped and knows the exact messages the
 // drawing and settings files promise. Not a general JSON library.
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -104,6 +105,12 @@ private:
     size_t i_ = 0;
     std::string scratch_;
 };
+
+// An enumeration value of type E named by `names` in value order.
+template <class E, size_t N>
+E read_enum(Reader& r, const std::array<std::string_view, N>& names) {
+    return static_cast<E>(r.read_enum(names.data(), N));
+}
 
 template <class ReadField>
 void Reader::read_record(const RecordInfo& info, ReadField&& read_field) {

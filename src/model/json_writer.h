@@ -1,6 +1,8 @@
 #pragma once
 // Pieces of the pretty-printed JSON the project writes: two-space indent, members on their
 // own lines, "[]" for empty arrays.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +37,24 @@ inline void append_member(std::string& out, int level, std::string_view name, bo
     out += '"';
     out += name;
     out += "\": ";
+}
+
+// The name of an enumeration value; a value outside the table is written as the first name
+// so that the file stays readable.
+template <class E, size_t N>
+std::string_view enum_name(const std::array<std::string_view, N>& names, E value) {
+    auto i = static_cast<size_t>(value);
+    return names[i < N ? i : 0];
+}
+
+// Member `key` holding the enumeration value's name as a string.
+template <class E, size_t N>
+void append_enum_member(std::string& out, int level, std::string_view key, const std::array<std::string_view, N>& names,
+                        E value, bool first = false) {
+    append_member(out, level, key, first);
+    out += '"';
+    out += enum_name(names, value);
+    out += '"';
 }
 
 }  // namespace tolvane::json

@@ -24,32 +24,19 @@ constexpr std::array<Names, 7> kConfigFields{
 };
 constexpr json::RecordInfo kConfigInfo{"struct AppConfig", "struct AppConfig with 7 elements", kConfigFields.data(), 7};
 
-template <class E, size_t N>
-std::string_view name_of(const std::array<Names, N>& names, E value) {
-    auto i = static_cast<size_t>(value);
-    return names[i < N ? i : 0];
-}
-
-void write_enum_member(std::string& out, std::string_view key, std::string_view name, bool first = false) {
-    json::append_member(out, 1, key, first);
-    out += '"';
-    out += name;
-    out += '"';
-}
-
 }  // namespace
 
 std::string config_to_json(const AppConfig& c) {
     std::string out;
     out.reserve(256);
     out += '{';
-    write_enum_member(out, "theme", name_of(kThemeNames, c.theme), true);
-    write_enum_member(out, "grid_visibility", name_of(kVisibilityNames, c.grid_visibility));
-    write_enum_member(out, "snap_mode", name_of(kSnapNames, c.snap_mode));
-    write_enum_member(out, "ruler_visibility", name_of(kVisibilityNames, c.ruler_visibility));
+    json::append_enum_member(out, 1, "theme", kThemeNames, c.theme, true);
+    json::append_enum_member(out, 1, "grid_visibility", kVisibilityNames, c.grid_visibility);
+    json::append_enum_member(out, 1, "snap_mode", kSnapNames, c.snap_mode);
+    json::append_enum_member(out, 1, "ruler_visibility", kVisibilityNames, c.ruler_visibility);
     json::append_member(out, 1, "grid_size");
     json::append_f32(out, c.grid_size);
-    write_enum_member(out, "wizard_startup", name_of(kWizardNames, c.wizard_startup));
+    json::append_enum_member(out, 1, "wizard_startup", kWizardNames, c.wizard_startup);
     json::append_member(out, 1, "recent_files");
     if (c.recent_files.empty()) {
         out += "[]";
@@ -73,12 +60,12 @@ Result<AppConfig> config_from_json(std::string_view text) {
     try {
         r.read_record(kConfigInfo, [&](size_t k) {
             switch (k) {
-            case 0: c.theme = static_cast<AppTheme>(r.read_enum(kThemeNames.data(), kThemeNames.size())); break;
-            case 1: c.grid_visibility = static_cast<Visibility>(r.read_enum(kVisibilityNames.data(), 2)); break;
-            case 2: c.snap_mode = static_cast<SnapMode>(r.read_enum(kSnapNames.data(), 2)); break;
-            case 3: c.ruler_visibility = static_cast<Visibility>(r.read_enum(kVisibilityNames.data(), 2)); break;
+            case 0: c.theme = json::read_enum<AppTheme>(r, kThemeNames); break;
+            case 1: c.grid_visibility = json::read_enum<Visibility>(r, kVisibilityNames); break;
+            case 2: c.snap_mode = json::read_enum<SnapMode>(r, kSnapNames); break;
+            case 3: c.ruler_visibility = json::read_enum<Visibility>(r, kVisibilityNames); break;
             case 4: c.grid_size = r.read_f32(); break;
-            case 5: c.wizard_startup = static_cast<WizardStartup>(r.read_enum(kWizardNames.data(), 2)); break;
+            case 5: c.wizard_startup = json::read_enum<WizardStartup>(r, kWizardNames); break;
             default: r.read_list([&] { r.read_string(c.recent_files.emplace_back()); }); break;
             }
         });

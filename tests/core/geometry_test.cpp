@@ -36,6 +36,9 @@ TEST(PortPoint, EverySide) {
     EXPECT_EQ(port_point(s, PortSide::Bottom), (Point{60, 80}));
     EXPECT_EQ(port_point(s, PortSide::Left), (Point{10, 50}));
     EXPECT_EQ(port_point(s, PortSide::Center), (Point{60, 50}));
+    // The centre is the mean of the edges; x + w/2 would give 983.635803.
+    const DiagramShape odd = shape(1, 834.044006f, 0, 299.183594f, 10);
+    EXPECT_EQ(port_point(odd, PortSide::Top).x, 983.635742f);
 }
 
 TEST(RouteConnector, OrthogonalCases) {

@@ -70,6 +70,12 @@ TEST(PackageReader, PageTableRules) {
     EXPECT_EQ(table[3].name, "&<");
     EXPECT_NEAR(table[3].height, 793.997f, 1e-3);
     EXPECT_EQ(read_page_table(pages_xml("<Page></Page>"))[0].height, 794.0f);
+    // Not-a-number takes the lower bound, infinity the upper one.
+    auto odd = read_page_table(pages_xml("<Page><Cell N=\"PageHeight\" V=\"NaN\"/></Page>"
+                                         "<Page><Cell N=\"PageHeight\" V=\"inf\"/></Page>"));
+    ASSERT_EQ(odd.size(), 2u);
+    EXPECT_EQ(odd[0].height, 400.0f);
+    EXPECT_EQ(odd[1].height, 3000.0f);
 }
 
 TEST(PackageReader, PagePartsPairWithThePageTable) {

@@ -102,6 +102,16 @@ TEST_F(StatusBarTest, ShowsPageInformationAndRoundedZoom) {
     EXPECT_FLOAT_EQ(app.canvas.zoom, 1.125f);  // shown as 113 %, not written back
 }
 
+TEST_F(StatusBarTest, LongStatusIsShortenedBeforeThePageInformation) {
+    app.status = "SVG画像を出力しました: /home/user/ドキュメント/とても長いフォルダ名/さらに深いフォルダ/図面.svg";
+    show([](EditorApp& a) { show_status_bar(a, IM_COL32_WHITE); }, ImVec2(700.0f, 40.0f));
+    h->frame();
+    const auto* status = ui::find_widget(app.status);
+    const auto* info = ui::find_widget_containing("図形: ");
+    ASSERT_TRUE(status && info);
+    EXPECT_LT(status->rect.Max.x, info->rect.Min.x);
+}
+
 TEST_F(StatusBarTest, OutOfRangeZoomKeptUntilSliderMoves) {
     app.canvas.zoom = 3.5f;
     h->frames(3);

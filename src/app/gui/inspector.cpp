@@ -135,6 +135,22 @@ void write_back(EditorApp& app, std::vector<Record> DiagramPage::*list, Record&&
     app.dirty = true;
 }
 
+// Selectable labels for the values of one field, one under another or side by side (`in_row`).
+// Clicking the chosen one again still counts as a change.
+template <class E>
+void choice_list(std::initializer_list<std::pair<const char*, E>> choices, E& field, bool& changed,
+                 bool in_row = false) {
+    bool first = true;
+    for (const auto& [label, value] : choices) {
+        if (in_row && !first) ImGui::SameLine();
+        first = false;
+        if (panel::inline_selectable(label, field == value)) {
+            field = value;
+            changed = true;
+        }
+    }
+}
+
 void show_shape_view(EditorApp& app, DiagramShape shape) {
     bool changed = false;
     bold("📝 テキスト (文字内容)");
@@ -178,31 +194,13 @@ void show_shape_view(EditorApp& app, DiagramShape shape) {
     panel::row_label("線の太さ:");
     clamped_slider("##shape_stroke_width", shape.stroke_width, 1.0f, 8.0f, "%.1f px", changed);
     panel::row_label("ドロップシャドウ:");
-    if (panel::inline_selectable("あり", shape.shadow == ShadowStyle::Dropped)) {
-        shape.shadow = ShadowStyle::Dropped;
-        changed = true;
-    }
-    ImGui::SameLine();
-    if (panel::inline_selectable("なし", shape.shadow == ShadowStyle::Flat)) {
-        shape.shadow = ShadowStyle::Flat;
-        changed = true;
-    }
+    choice_list<ShadowStyle>({{"あり", ShadowStyle::Dropped}, {"なし", ShadowStyle::Flat}}, shape.shadow, changed, true);
     ImGui::Separator();
 
     bold("📐 位置とサイズ (px)");
     show_geometry_grid(shape.x, shape.y, shape.width, shape.height, changed);
 
     if (changed) write_back(app, &DiagramPage::shapes, std::move(shape));
-}
-
-template <class E>
-void choice_list(std::initializer_list<std::pair<const char*, E>> choices, E& field, bool& changed) {
-    for (const auto& [label, value] : choices) {
-        if (panel::inline_selectable(label, field == value)) {
-            field = value;
-            changed = true;
-        }
-    }
 }
 
 void show_connector_view(EditorApp& app, DiagramConnector connector) {
@@ -230,15 +228,8 @@ void show_connector_view(EditorApp& app, DiagramConnector connector) {
     panel::space(6.0f);
 
     panel::row_label("線種:");
-    if (panel::inline_selectable("実線 (―)", connector.dash == DashStyle::Solid)) {
-        connector.dash = DashStyle::Solid;
-        changed = true;
-    }
-    ImGui::SameLine();
-    if (panel::inline_selectable("破線 (---)", connector.dash == DashStyle::Dashed)) {
-        connector.dash = DashStyle::Dashed;
-        changed = true;
-    }
+    choice_list<DashStyle>({{"実線 (―)", DashStyle::Solid}, {"破線 (---)", DashStyle::Dashed}}, connector.dash, changed,
+                           true);
     panel::row_label("線の色:");
     color_button("##connector_color", connector.stroke_color, changed);
     panel::row_label("線の太さ:");

@@ -10,6 +10,18 @@
 
 namespace tolvane {
 
+void append_numbered_page(EditorApp& app) {
+    app.push_undo_snapshot();
+    auto& pages = app.document.pages;
+    DiagramPage page;
+    // Names count pages; an existing page of the same name is no obstacle.
+    page.name = "ページ-" + std::to_string(pages.size() + 1);
+    page.page_size = PageSize::A4Landscape;
+    pages.push_back(std::move(page));
+    app.document.active_page = pages.size() - 1;
+    app.dirty = true;
+}
+
 void show_page_tabs(EditorApp& app) {
     ui::text_styled("📑 ページ:", 12.0f, true);
     auto& pages = app.document.pages;
@@ -36,15 +48,7 @@ void show_page_tabs(EditorApp& app) {
     }
 
     ImGui::SameLine();
-    if (ui::small_button("＋ ページ追加")) {
-        app.push_undo_snapshot();
-        DiagramPage page;
-        page.name = "ページ-" + std::to_string(pages.size() + 1);
-        page.page_size = PageSize::A4Landscape;
-        pages.push_back(std::move(page));
-        app.document.active_page = pages.size() - 1;
-        app.dirty = true;
-    }
+    if (ui::small_button("＋ ページ追加")) append_numbered_page(app);
     if (pages.size() >= 2) {
         ImGui::SameLine();
         if (ui::small_button("🗑 現在ページ削除")) {

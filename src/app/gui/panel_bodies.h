@@ -29,6 +29,10 @@ void show_inspector_panel(EditorApp& app);
 // Bottom band above the status bar: page switching, rename, add and delete.
 void show_page_tabs(EditorApp& app);
 
+// Appends an empty A4 landscape page named "ページ-{count after adding}" and makes it active,
+// with an undo step; marks the drawing dirty. Used by the Insert tab and the page tab bar.
+void append_numbered_page(EditorApp& app);
+
 // Lowest band: status text, page information and zoom slider. `text_color`: palette slot 14.
 void show_status_bar(EditorApp& app, uint32_t text_color);
 

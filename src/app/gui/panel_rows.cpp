@@ -117,6 +117,25 @@ void wrapped_text(std::string_view text, float size, bool bold, ImU32 color) {
     ui::record_item(text);
 }
 
+void clipped_text(std::string_view text, float width, float size, ImU32 color) {
+    FontScope font(size, false);
+    const std::string mapped = ui::map_label(text);
+    const ImVec2 text_size = ImGui::CalcTextSize(mapped.c_str());
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const ImRect rect(pos, ImVec2(pos.x + std::max(width, 0.0f), pos.y + text_size.y));
+    ImGui::ItemSize(rect.GetSize());
+    const ImGuiID id = ImGui::GetID(mapped.c_str());
+    if (ImGui::ItemAdd(rect, id)) {
+        if (color != 0) ImGui::PushStyleColor(ImGuiCol_Text, color);
+        ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), rect.Min, rect.Max, rect.Max.x, rect.Max.x,
+                                  mapped.c_str(), nullptr, &text_size);
+        if (color != 0) ImGui::PopStyleColor();
+    }
+    const bool hovered = ImGui::IsItemHovered();
+    ui::record_rect(text, id, rect, hovered);
+    if (hovered && text_size.x > width) ui::set_tooltip(text);
+}
+
 void vertical_separator() {
     ImGui::SameLine(0.0f, kSeparatorSpacing / 2.0f);
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);

@@ -32,6 +32,10 @@ ImVec2 styled_text_size(std::string_view text, float size, bool bold);
 // Recorded under the whole text. size 0: the default size; color 0: the text colour.
 void wrapped_text(std::string_view text, float size = 0.0f, bool bold = false, ImU32 color = 0);
 
+// One line of text in at most `width`: a longer one ends in an ellipsis and shows in full in a
+// tooltip. Recorded under the whole text. size 0: the default size; color 0: the text colour.
+void clipped_text(std::string_view text, float width, float size = 0.0f, ImU32 color = 0);
+
 // Where a text of that width would break: byte offsets of each line's end (for tests too).
 std::vector<size_t> wrap_points(std::string_view mapped, const ImFont* font, float font_size, float width);
 

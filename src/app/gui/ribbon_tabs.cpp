@@ -72,16 +72,6 @@ void connect_selected_pair(EditorApp& app) {
     app.status = "選択された2つの図形をコネクタで接続しました！";
 }
 
-void add_page(EditorApp& app) {
-    app.push_undo_snapshot();
-    DiagramPage page;
-    page.name = "ページ-" + std::to_string(app.document.pages.size() + 1);
-    page.page_size = PageSize::A4Landscape;
-    app.document.pages.push_back(std::move(page));
-    app.document.active_page = app.document.pages.size() - 1;
-    app.dirty = true;
-}
-
 void show_page_size_list(PageSize shown, EditorApp& app) {
     for (int p = 0; p < 4; ++p) {
         const auto size = PageSize(p);
@@ -174,7 +164,7 @@ void show_insert_tab(EditorApp& app) {
         if (row.button("＋ " + std::string(shape_default_text(kind)))) app.add_shape(kind);
     row.separator();
     if (app.selection.size() == 2 && row.button("🔗 選択中の2図形を矢印で結ぶ")) connect_selected_pair(app);
-    if (row.button("📑 新しいページを追加")) add_page(app);
+    if (row.button("📑 新しいページを追加")) append_numbered_page(app);
 }
 
 void show_design_tab(EditorApp& app) {

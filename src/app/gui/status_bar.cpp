@@ -32,7 +32,13 @@ void show_status_details(const DiagramDocument& doc, float& zoom, Point cursor, 
 }  // namespace
 
 void show_status_bar(EditorApp& app, uint32_t text_color) {
-    ui::text_styled(app.status, 12.0f, false, text_color);
+    // A long status (a path, say) is shortened before it reaches the page information.
+    const std::string details = status_details_text(app.document, app.canvas.cursor.x, app.canvas.cursor.y);
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float right_part = kZoomSliderWidth + spacing + panel::styled_text_size(details, 11.5f, false).x;
+    const float room = ImGui::GetContentRegionAvail().x - right_part - spacing;
+    panel::clipped_text(app.status, std::min(panel::styled_text_size(app.status, 12.0f, false).x, room), 12.0f,
+                        text_color);
     ImGui::SameLine();
     show_status_details(app.document, app.canvas.zoom, app.canvas.cursor, text_color);
 }

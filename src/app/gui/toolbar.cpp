@@ -1,11 +1,7 @@
-#include <imgui.h>
-#include <imgui_internal.h>
-
 #include <algorithm>
 #include <string>
 
 #include "app/editor_app.h"
-#include "app/gui/fonts.h"
 #include "app/gui/layout.h"
 #include "app/gui/panel_bodies.h"
 #include "app/gui/panel_rows.h"
@@ -24,30 +20,9 @@ float theme_combo_width() {
     return width;
 }
 
-// The document label in at most `width`; a longer one ends in an ellipsis and shows in full in
-// a tooltip, so a narrow window never lays it over the command buttons.
-void document_label(const std::string& state, float width, uint32_t text_color) {
-    ui::push_font(13.0f, false);
-    const std::string mapped = ui::map_label(state);
-    const ImVec2 size = ImGui::CalcTextSize(mapped.c_str());
-    const ImVec2 pos = ImGui::GetCursorScreenPos();
-    const ImRect rect(pos, ImVec2(pos.x + std::max(width, 0.0f), pos.y + size.y));
-    ImGui::ItemSize(rect.GetSize());
-    const ImGuiID id = ImGui::GetID("##document_label");
-    if (ImGui::ItemAdd(rect, id)) {
-        ImGui::PushStyleColor(ImGuiCol_Text, text_color);
-        ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), rect.Min, rect.Max, rect.Max.x, rect.Max.x,
-                                  mapped.c_str(), nullptr, &size);
-        ImGui::PopStyleColor();
-    }
-    const bool hovered = ImGui::IsItemHovered();
-    ui::pop_font();
-    ui::record_rect(state, id, rect, hovered);
-    if (hovered && size.x > width) ui::set_tooltip(state);
-}
-
 // Right end of the toolbar, added right to left: theme chooser, then the document state, which
-// gets what is left of the row after the command buttons (`free_left`: screen x where it begins).
+// gets what is left of the row after the command buttons (`free_left`: screen x where it begins),
+// so a narrow window never lays it over the buttons.
 void show_toolbar_right_group(AppConfig& config, const DiagramDocument& doc, bool dirty, uint32_t text_color,
                               float free_left) {
     const std::string face = theme_face(config.theme);
@@ -67,7 +42,7 @@ void show_toolbar_right_group(AppConfig& config, const DiagramDocument& doc, boo
     const float width = std::min(full.x, room);
     if (width > 0.0f) {
         row.next(ImVec2(width, full.y));
-        document_label(state, width, text_color);
+        panel::clipped_text(state, width, 13.0f, text_color);
     }
     row.end();
 }
