@@ -171,9 +171,9 @@ TEST_F(ShellFrameTest, UnsavedWindowAnswersTheKeyboard) {
     app.request_action(PendingAction::new_blank());
     settle();
     h->press_key(GLFW_KEY_RIGHT);
-    h->press_key(GLFW_KEY_SPACE);
+    h->press_key(GLFW_KEY_ENTER);
     EXPECT_FALSE(app.pending_action);
-    EXPECT_TRUE(page().shapes.empty()) << "Don't Save ran the parked New";
+    EXPECT_TRUE(page().shapes.empty()) << "Enter pressed Don't Save, which ran the parked New";
 }
 
 TEST_F(ShellFrameTest, ShortcutRows) {
@@ -367,6 +367,7 @@ TEST_F(ShellFrameTest, TypingIntoTheTextEditWindowDoesNotDelete) {
 }
 
 TEST_F(ShellFrameTest, TheTextEditFieldTakesTheKeyboardAsItOpens) {
+    h->io().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // as create_app sets it
     const uint64_t a = put(10, 10);
     app.edit_buffer = "業務";
     app.text_edit_target = TextEditTarget::shape_text(a);
@@ -374,6 +375,7 @@ TEST_F(ShellFrameTest, TheTextEditFieldTakesTheKeyboardAsItOpens) {
     h->type_text("開始");  // no click into the field first
     h->press_key(GLFW_KEY_ENTER);
     h->type_text("2");
+    EXPECT_FALSE(app.text_edit_target.is_none()) << "Enter does not press a button";
     ASSERT_TRUE(h->click("✓ 確定 (OK)"));
     EXPECT_EQ(page().shapes[0].text, "業務開始\n2") << "typed at the end; Enter starts a new line";
 }

@@ -2,7 +2,10 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+
 #include "app/gui/fonts.h"
+#include "platform/gui/window_runner.h"
 
 namespace tolvane::ui {
 
@@ -96,7 +99,9 @@ void HeadlessHarness::frame(const std::function<void()>& ui) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = options_.display_size;
     io.DeltaTime = static_cast<float>(options_.frame_seconds + extra_time_);
+    enter_presses_focused_buttons(io);  // as the runner does
     ImGui::NewFrame();
+    std::fill(std::begin(io.NavInputs), std::end(io.NavInputs), 0.0f);
     if (ui) ui();
     ImGui::Render();
     time_ += options_.frame_seconds + extra_time_;

@@ -26,6 +26,11 @@ void Viewport::begin_frame(bool close_requested) {
     repaint_ = false;
 }
 
+void enter_presses_focused_buttons(ImGuiIO& io) {
+    if (!(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard) || io.WantTextInput) return;
+    if (io.KeysDown[GLFW_KEY_ENTER] || io.KeysDown[GLFW_KEY_KP_ENTER]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+}
+
 namespace {
 
 // Frames still to render without waiting; input callbacks top it up.
@@ -178,7 +183,9 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
         viewport.begin_frame(close_requested);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
+        enter_presses_focused_buttons(io);
         ImGui::NewFrame();
+        io.NavInputs[ImGuiNavInput_Activate] = 0.0f;  // read by NewFrame; no gamepad sets it
         app->update(viewport);
         if (viewport.title_changed()) glfwSetWindowTitle(window, viewport.title().c_str());
         render_frame(window);

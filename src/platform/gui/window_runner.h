@@ -10,6 +10,7 @@
 #include "model/result.h"
 
 struct ImGuiContext;
+struct ImGuiIO;
 
 namespace tolvane {
 
@@ -76,6 +77,11 @@ struct CreationContext {
 };
 
 using AppFactory = std::function<std::unique_ptr<WindowApp>(CreationContext&)>;
+
+// With keyboard navigation on, Enter presses the focused button as Space does (Dear ImGui 1.86
+// gives Enter to text fields only); a text field being edited keeps it. Call between the
+// backend's new frame and ImGui::NewFrame, and clear io.NavInputs after NewFrame.
+void enter_presses_focused_buttons(ImGuiIO& io);
 
 // Opens the window, runs frames until it closes, then tears everything down. Renders on input
 // and for a few frames after it, otherwise waits. Fails (no display, no OpenGL 3 context)
