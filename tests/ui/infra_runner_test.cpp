@@ -4,6 +4,7 @@
 
 #include "app/gui/headless.h"
 #include "platform/gui/draw_data_split.h"
+#include "platform/gui/key_taps.h"
 #include "platform/gui/window_runner.h"
 
 using namespace tolvane;
@@ -105,4 +106,44 @@ TEST(DrawDataSplitter, ListsPastTheVertexLimitBecomeListsWithoutOffsets) {
     // A small frame passes through untouched.
     h.frame([] { ImGui::Text("small"); });
     EXPECT_EQ(splitter.split(ImGui::GetDrawData()), ImGui::GetDrawData());
+}
+
+// The backend sets io.KeysDown as events arrive; KeyTaps runs around its polls.
+TEST(KeyTaps, AKeyTappedWithinOnePollIsDownForOneFrame) {
+    constexpr int kPress = 1, kRelease = 0, kRepeat = 2, kN = 78, kCtrl = 341, kS = 83;
+    bool keys[KeyTaps::kKeyCount] = {};
+    KeyTaps taps;
+    auto event = [&](int key, int action) {
+        taps.on_key(key, action);
+        if (action != kRepeat) keys[key] = action == kPress;
+    };
+
+    EXPECT_FALSE(taps.before_poll(keys));
+    event(kCtrl, kPress);
+    event(kN, kPress);
+    event(kN, kRelease);
+    event(kCtrl, kRelease);
+    taps.after_poll(keys);
+    EXPECT_TRUE(keys[kN] && keys[kCtrl]) << "the frame sees Ctrl+N";
+    EXPECT_TRUE(taps.before_poll(keys));
+    EXPECT_FALSE(keys[kN] || keys[kCtrl]) << "and the next one sees them released";
+    taps.after_poll(keys);
+
+    // A key held across polls is left to the events; tapped and pressed again it stays down.
+    EXPECT_FALSE(taps.before_poll(keys));
+    event(kS, kPress);
+    taps.after_poll(keys);
+    EXPECT_FALSE(taps.before_poll(keys));
+    event(kS, kRepeat);
+    event(kS, kRelease);
+    taps.after_poll(keys);
+    EXPECT_FALSE(keys[kS]) << "pressed in an earlier poll: its release is a plain release";
+    EXPECT_FALSE(taps.before_poll(keys));
+    event(kN, kPress);
+    event(kN, kRelease);
+    event(kN, kPress);
+    taps.after_poll(keys);
+    EXPECT_TRUE(keys[kN]);
+    EXPECT_FALSE(taps.before_poll(keys));
+    EXPECT_TRUE(keys[kN]) << "still physically held";
 }

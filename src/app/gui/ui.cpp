@@ -207,7 +207,12 @@ bool begin_combo(std::string_view l, std::string_view preview, ImGuiComboFlags f
     const float width = (flags & ImGuiComboFlags_NoPreview) ? ImGui::GetFrameHeight() : ImGui::CalcItemWidth();
     const ImRect rect(pos, ImVec2(pos.x + width, pos.y + ImGui::GetFrameHeight()));
     const ImGuiID id = ImGui::GetID(mapped);
+    // The themes round resting, hovered and pressed frames; an open combo's face keeps the
+    // stock rounding.
+    const bool open = ImGui::IsPopupOpen(ImHashStr("##ComboPopup", 0, id), ImGuiPopupFlags_None);
+    if (open) ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, ImGuiStyle().FrameRounding);
     const bool r = ImGui::BeginCombo(mapped, mapped_preview.c_str(), flags);
+    if (open) ImGui::PopStyleVar();
     record_rect(l, id, rect, ImGui::IsMouseHoveringRect(rect.Min, rect.Max), r);
     return r;
 }

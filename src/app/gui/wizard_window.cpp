@@ -87,6 +87,13 @@ bool right_button(std::string_view label, float size, bool bold, float height = 
     return clicked;
 }
 
+float ascent(float size, bool bold) {
+    ui::push_font(size, bold);
+    const float a = ImGui::GetFont()->Ascent * ImGui::GetFontSize() / ImGui::GetFont()->FontSize;
+    ui::pop_font();
+    return a;
+}
+
 void bold_wrapped(std::string_view text, float size = 0.0f) { panel::wrapped_text(text, size, true); }
 
 void show_gallery(EditorApp& app) {
@@ -105,6 +112,8 @@ void show_gallery(EditorApp& app) {
                                    button_width - ImGui::GetStyle().ItemSpacing.x);
             ui::text_styled(template_name(i), 14.5f, true);
             ImGui::SameLine();
+            // The smaller tag sits on the name's baseline.
+            ImGui::SetCursorPosY(ImGui::GetCursorPosY() + ascent(14.5f, true) - ascent(11.5f, false));
             ui::text_styled(" [" + std::string(kGallery[i].tag) + "] ", 11.5f, false, kTagColor);
             panel::wrapped_text(kGallery[i].description);
             ImGui::PopTextWrapPos();

@@ -103,6 +103,10 @@ DialogResult run_shell_dialog(Kind kind, const std::string& title, const std::ve
     if (kind != Kind::Folder && !spec_list.empty())
         dialog->SetFileTypes(static_cast<UINT>(spec_list.size()), spec_list.data());
     if (kind == Kind::Save && !default_name.empty()) dialog->SetFileName(widen(default_name).c_str());
+    // The dialog appends the extension itself, so its overwrite prompt sees the final name.
+    if (kind == Kind::Save && !filters.empty() && !filters.front().extensions.empty() &&
+        filters.front().extensions.front() != "*")
+        dialog->SetDefaultExtension(widen(filters.front().extensions.front()).c_str());
     if (folder) {
         ComPtr<IShellItem> item;
         if (SUCCEEDED(SHCreateItemFromParsingName(folder->wstring().c_str(), nullptr, IID_IShellItem,
@@ -156,6 +160,19 @@ void pump_gtk_events() {
 
 enum class Kind { Open, Save, Folder };
 
+bool confirm_overwrite(GtkWindow* parent, const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    GtkWidget* ask = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                            GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                                            "「%s」は既に存在します。上書きしますか？",
+                                            path_to_utf8(path.filename()).c_str());
+    gtk_dialog_add_buttons(GTK_DIALOG(ask), "キャンセル", GTK_RESPONSE_CANCEL, "上書き", GTK_RESPONSE_ACCEPT, nullptr);
+    const bool yes = gtk_dialog_run(GTK_DIALOG(ask)) == GTK_RESPONSE_ACCEPT;
+    gtk_widget_destroy(ask);
+    return yes;
+}
+
 DialogResult run_gtk_dialog(Kind kind, const std::string& title, const std::vector<FileFilter>& filters,
                             const std::string& default_name, const std::optional<std::filesystem::path>& folder) {
     if (!gtk_ready()) return DialogResult::fail("ファイルダイアログを表示できません（GTK を初期化できません。ディスプレイがありません）");
@@ -182,13 +199,18 @@ DialogResult run_gtk_dialog(Kind kind, const std::string& title, const std::vect
         }
     }
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-    const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
     DialogResult result = DialogResult::cancel();
-    if (response == GTK_RESPONSE_ACCEPT) {
-        if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
-            result = DialogResult::choose(std::filesystem::path(name));
-            g_free(name);
-        }
+    while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        gchar* name = gtk_file_chooser_get_filename(chooser);
+        if (!name) break;
+        const std::filesystem::path chosen(name);
+        g_free(name);
+        // The chooser confirmed overwriting the name as typed; the extension added afterwards
+        // can name another file that exists, and that one must not be replaced unasked.
+        const std::filesystem::path final_path = kind == Kind::Save ? with_default_extension(chosen, filters) : chosen;
+        if (final_path != chosen && !confirm_overwrite(GTK_WINDOW(dialog), final_path)) continue;
+        result = DialogResult::choose(chosen);
+        break;
     }
     gtk_widget_destroy(dialog);
     pump_gtk_events();  // lets the dialog's window actually disappear

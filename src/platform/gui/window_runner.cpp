@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include "platform/gui/draw_data_split.h"
+#include "platform/gui/key_taps.h"
 
 namespace tolvane {
 
@@ -33,7 +34,24 @@ int g_frames_after_input = 3;
 
 void note_input() { g_frames_left = g_frames_after_input; }
 
-void on_key(GLFWwindow*, int, int, int, int) { note_input(); }
+KeyTaps g_key_taps;
+
+void on_key(GLFWwindow*, int key, int, int action, int) {
+    note_input();
+    g_key_taps.on_key(key, action);
+}
+
+// As the backend derives them from the keys held.
+void update_modifiers(ImGuiIO& io) {
+    io.KeyCtrl = io.KeysDown[GLFW_KEY_LEFT_CONTROL] || io.KeysDown[GLFW_KEY_RIGHT_CONTROL];
+    io.KeyShift = io.KeysDown[GLFW_KEY_LEFT_SHIFT] || io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
+    io.KeyAlt = io.KeysDown[GLFW_KEY_LEFT_ALT] || io.KeysDown[GLFW_KEY_RIGHT_ALT];
+#ifdef _WIN32
+    io.KeySuper = false;
+#else
+    io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
+#endif
+}
 void on_char(GLFWwindow*, unsigned int) { note_input(); }
 void on_mouse_button(GLFWwindow*, int, int, int) { note_input(); }
 void on_cursor_pos(GLFWwindow*, double, double) { note_input(); }
@@ -145,12 +163,15 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
     viewport.set_title(first_title);
     bool running = app != nullptr;
     while (running) {
+        if (g_key_taps.before_poll(io.KeysDown)) update_modifiers(io);
         if (g_frames_left > 0) {
             glfwPollEvents();
         } else {
             // Idle: wake for input, or now and then for time-driven widgets (caret blink).
             glfwWaitEventsTimeout(0.5);
         }
+        g_key_taps.after_poll(io.KeysDown);  // a key tapped within this poll is down for one frame
+        update_modifiers(io);
         if (g_frames_left > 0) --g_frames_left;
 
         const bool close_requested = glfwWindowShouldClose(window) == GLFW_TRUE;
