@@ -95,10 +95,17 @@ Result<DiagramDocument> read_visio_package(const std::filesystem::path& path) {
     Result<std::string> bytes = read_file_bytes(path);
     if (!bytes) return Result<DiagramDocument>::fail("VSDXファイルを開けません: " + bytes.error());
     std::optional<std::string> stem;
+#ifdef _WIN32
     if (std::optional<std::string> name = file_name_text(path)) {
         std::string_view s = file_stem(*name);
         if (!s.empty()) stem = std::string(s);
     }
+#else
+    // Only the stem has to be text; an extension of other bytes does not lose the title.
+    std::string raw = path.filename().native();
+    std::string_view s = file_stem(raw);
+    if (!s.empty() && is_valid_utf8(s)) stem = std::string(s);
+#endif
     return read_visio_package_bytes(std::move(*bytes), stem ? &*stem : nullptr);
 }
 

@@ -167,6 +167,17 @@ TEST(OpenDocument, ModelPartComesBackWithTheTitleFromTheFileName) {
         expected.title = n == "計画.vsdx" ? "計画" : n == ".vsdx" ? ".vsdx" : n == "plan." ? "plan" : "計画.tar";
         EXPECT_EQ(*r, expected) << name;
     }
+#ifndef _WIN32
+    // An extension that is not text still leaves the stem as the title; a stem that is
+    // not text leaves the stored one.
+    for (const char* name : {"計画.\xff", "\xff計画.vsdx"}) {
+        auto path = dir / name;
+        ASSERT_TRUE(save_document(doc, path));
+        Result<DiagramDocument> r = open_document(path);
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(r->title, name[0] == '\xff' ? doc.title : "計画");
+    }
+#endif
 }
 
 TEST(OpenDocument, TemplatesRoundTripThroughPackageAndJson) {
