@@ -8,8 +8,9 @@
 namespace tolvane {
 
 namespace {
-// Set as the text-edit window opens; the caret goes to the end once the field is active.
-bool g_caret_to_end = false;
+// Frame in which the text-edit window opened; the caret goes to the end when the field becomes
+// active right after (a later click into the field places it where clicked).
+int g_opened_frame = -10;
 }  // namespace
 
 void show_text_edit_window(std::string& edit_buffer, bool& ok, bool& cancel) {
@@ -21,16 +22,16 @@ void show_text_edit_window(std::string& edit_buffer, bool& ok, bool& cancel) {
     // as the window opens, so typing can start at once.
     if (ImGui::IsWindowAppearing()) {
         ImGui::SetKeyboardFocusHere();
-        g_caret_to_end = true;
+        g_opened_frame = ImGui::GetFrameCount();
     }
     const ImGuiID field = ImGui::GetID(ui::label("##edit_buffer"));
     ui::input_text_multiline("##edit_buffer", &edit_buffer, ImVec2(360.0f, height));
-    if (g_caret_to_end && ImGui::GetActiveID() == field) {
+    if (ImGui::GetFrameCount() - g_opened_frame <= 2 && ImGui::GetActiveID() == field &&
+        ImGui::GetCurrentContext()->ActiveIdPreviousFrame != field) {
         if (ImGuiInputTextState* state = ImGui::GetInputTextState(field)) {
             state->Stb.cursor = state->CurLenW;
             state->ClearSelection();
         }
-        g_caret_to_end = false;
     }
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     if (ui::button("✓ 確定 (OK)")) ok = true;
