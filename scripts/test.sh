@@ -18,10 +18,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/../scripts/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")
 
-# The file readers under libFuzzer: a short run per target keeps CI quick; a deliberate
-# local run of scripts/fuzz.sh keeps its longer default.
+# The file readers under libFuzzer, a minute per target, the three side by side.
 if [ -x scripts/fuzz.sh ]; then
-  FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash scripts/fuzz.sh
+  FUZZ_SECONDS=${FUZZ_SECONDS:-60} bash scripts/fuzz.sh
 fi
 
 if [ -x scripts/smoke.sh ]; then
