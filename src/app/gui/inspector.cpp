@@ -42,7 +42,7 @@ void show_shape_kind_list(ShapeKind& kind, bool& changed) {
     for (const auto& category : stencil_categories()) {
         bold(category.name);
         for (ShapeKind k : category.kinds) {
-            const panel::SelectedLook look(k == kind);
+            const SelectedLook look(k == kind);
             if (ui::selectable(shape_display_name(k), k == kind)) {
                 kind = k;
                 changed = true;

@@ -34,7 +34,7 @@ void show_page_tabs(EditorApp& app) {
         const bool selected = i == app.document.active_page;
         bool clicked = false;
         {
-            panel::SelectedLook look(selected);
+            SelectedLook look(selected);
             clicked = ui::selectable(label, selected, ImGuiSelectableFlags_AllowDoubleClick, ImVec2(width, 0.0f));
         }
         if (!clicked) continue;

@@ -176,17 +176,6 @@ bool outlined_radio_button(std::string_view label, bool active) {
     return clicked;
 }
 
-SelectedLook::SelectedLook(bool selected, ImU32 text_color) {
-    if (!selected) return;
-    const ImU32 header = ImGui::GetColorU32(ImGuiCol_Header);
-    ImGui::PushStyleColor(ImGuiCol_Text, text_color != 0 ? text_color : selected_text_color());
-    ImGui::PushStyleColor(ImGuiCol_HeaderHovered, header);
-    ImGui::PushStyleColor(ImGuiCol_HeaderActive, header);
-    pushed_ = 3;
-}
-
-SelectedLook::~SelectedLook() { ImGui::PopStyleColor(pushed_); }
-
 bool inline_selectable(std::string_view label, bool selected) {
     const float width = ui::text_size(ui::visible_label(label)).x;
     SelectedLook look(selected);

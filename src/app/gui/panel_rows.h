@@ -48,19 +48,6 @@ void row_label(std::string_view text);
 // A radio button whose circle is outlined, so an unchosen one stays visible on a light frame.
 bool outlined_radio_button(std::string_view label, bool active);
 
-// While alive, a selected label draws its text in the accent and keeps its selected background
-// under the pointer: the stock hover blue would swallow the accent text.
-class SelectedLook {
-public:
-    explicit SelectedLook(bool selected, ImU32 text_color = 0);
-    ~SelectedLook();
-    SelectedLook(const SelectedLook&) = delete;
-    SelectedLook& operator=(const SelectedLook&) = delete;
-
-private:
-    int pushed_ = 0;
-};
-
 // A selectable label as wide as its text.
 bool inline_selectable(std::string_view label, bool selected);
 

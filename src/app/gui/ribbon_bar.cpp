@@ -21,7 +21,7 @@ void show_ribbon_tab_row(RibbonTab& ribbon_tab, uint32_t accent) {
         const bool selected = tab == shown;
         ui::push_font(selected ? 13.5f : 13.0f, selected);
         {
-            panel::SelectedLook look(selected, accent);
+            SelectedLook look(selected, accent);
             const float width = ui::text_size(kTabLabels[i]).x;
             if (ui::selectable(kTabLabels[i], selected, 0, ImVec2(width, 0.0f))) ribbon_tab = shown = tab;
         }

@@ -46,11 +46,20 @@ void apply_theme(AppTheme theme) {
 
 ImU32 selected_text_color() { return g_accent; }
 
+SelectedLook::SelectedLook(bool selected, ImU32 text_color) {
+    if (!selected) return;
+    const ImU32 header = ImGui::GetColorU32(ImGuiCol_Header);
+    ImGui::PushStyleColor(ImGuiCol_Text, text_color != 0 ? text_color : selected_text_color());
+    ImGui::PushStyleColor(ImGuiCol_HeaderHovered, header);
+    ImGui::PushStyleColor(ImGuiCol_HeaderActive, header);
+    pushed_ = 3;
+}
+
+SelectedLook::~SelectedLook() { ImGui::PopStyleColor(pushed_); }
+
 bool theme_selectable(std::string_view label, bool selected) {
-    if (selected) ImGui::PushStyleColor(ImGuiCol_Text, g_accent);
-    bool clicked = ui::selectable(label, selected);
-    if (selected) ImGui::PopStyleColor();
-    return clicked;
+    SelectedLook look(selected);
+    return ui::selectable(label, selected);
 }
 
 void show_theme_list(AppConfig& config) {

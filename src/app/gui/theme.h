@@ -20,6 +20,19 @@ ImGuiStyle theme_style(AppTheme theme);
 // Text colour of a label shown as selected: the accent (slot 12) of the last applied theme.
 ImU32 selected_text_color();
 
+// While alive, a selected label draws its text in the accent and keeps its selected background
+// under the pointer: the stock hover blue would swallow the accent text.
+class SelectedLook {
+public:
+    explicit SelectedLook(bool selected, ImU32 text_color = 0);
+    ~SelectedLook();
+    SelectedLook(const SelectedLook&) = delete;
+    SelectedLook& operator=(const SelectedLook&) = delete;
+
+private:
+    int pushed_ = 0;
+};
+
 // A selectable label that draws its text in the accent while selected, as every selected
 // label of the editor does.
 bool theme_selectable(std::string_view label, bool selected);
