@@ -3,6 +3,7 @@
 
 #include "app/editor_app.h"
 #include "exchange/exchange.h"
+#include "model/json_reader.h"
 #include "platform/files.h"
 #include "wizard/templates.h"
 
@@ -17,23 +18,8 @@ bool contains(const std::vector<uint64_t>& ids, uint64_t id) {
 
 // Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one.
 size_t utf8_sequence_length(std::string_view s, size_t i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    if (c < 0x80) return 1;
-    size_t len = 0;
-    uint32_t min = 0;
-    if ((c & 0xE0) == 0xC0) { len = 2; min = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; min = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; min = 0x10000; }
-    else return 0;
-    if (i + len > s.size()) return 0;
-    uint32_t cp = c & (0x7F >> len);
-    for (size_t k = 1; k < len; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
+    if (static_cast<unsigned char>(s[i]) < 0x80) return 1;
+    return json::utf8_sequence(reinterpret_cast<const unsigned char*>(s.data()) + i, s.size() - i);
 }
 
 std::string sanitize_utf8(std::string_view s, bool* was_valid = nullptr) {
@@ -115,18 +101,27 @@ void EditorApp::push_undo_snapshot() {
     redo_stack.clear();
 }
 
+namespace {
+
+// Moves the current drawing onto `to` and makes the newest drawing of `from` current.
+void step_history(EditorApp& app, std::vector<DiagramDocument>& from, std::vector<DiagramDocument>& to) {
+    DiagramDocument snapshot = std::move(from.back());
+    from.pop_back();
+    to.push_back(std::move(app.document));
+    app.document = std::move(snapshot);
+    app.selection.clear();
+    app.selected_connector.reset();
+    app.dirty = true;
+}
+
+}  // namespace
+
 void EditorApp::undo() {
     if (undo_stack.empty()) {
         status = "これ以上元に戻せません。";
         return;
     }
-    DiagramDocument snapshot = std::move(undo_stack.back());
-    undo_stack.pop_back();
-    redo_stack.push_back(std::move(document));
-    document = std::move(snapshot);
-    selection.clear();
-    selected_connector.reset();
-    dirty = true;
+    step_history(*this, undo_stack, redo_stack);
     status = "操作を元に戻しました (Undo)。";
 }
 
@@ -135,13 +130,7 @@ void EditorApp::redo() {
         status = "やり直す操作がありません。";
         return;
     }
-    DiagramDocument snapshot = std::move(redo_stack.back());
-    redo_stack.pop_back();
-    undo_stack.push_back(std::move(document));
-    document = std::move(snapshot);
-    selection.clear();
-    selected_connector.reset();
-    dirty = true;
+    step_history(*this, redo_stack, undo_stack);
     status = "操作をやり直しました (Redo)。";
 }
 
