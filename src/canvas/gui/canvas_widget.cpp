@@ -10,10 +10,6 @@ namespace tolvane {
 
 namespace {
 
-constexpr EditorTool kSelectTool = 26;
-constexpr EditorTool kPanTool = 27;
-constexpr EditorTool kConnectTool = 28;
-
 constexpr uint32_t kWhite = IM_COL32(255, 255, 255, 255);
 constexpr uint32_t kShapeShadow = IM_COL32(0, 0, 0, 34);
 
@@ -309,7 +305,7 @@ void paint_shapes(Frame& f, const SelectionSet& selected) {
 }
 
 void paint_port_markers(Frame& f) {
-    const bool all = f.settings.tool == kConnectTool || std::holds_alternative<DragConnecting>(f.state.drag);
+    const bool all = f.settings.tool == kToolConnect || std::holds_alternative<DragConnecting>(f.state.drag);
     if (!all && !f.state.hover_port) return;
     for (const DiagramShape& s : f.page.shapes) {
         for (PortSide side : kMarkerSides) {
@@ -364,7 +360,7 @@ void select_click(Frame& f, const ShapeIndex& index, Point q, bool shift) {
 // Returns false when a rule ends the frame's interaction.
 bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
     const Point q = f.view.to_doc(p);
-    if (f.settings.tool == kPanTool) {
+    if (f.settings.tool == kToolPan) {
         f.state.drag = DragPanning{};
         return false;
     }
@@ -385,7 +381,7 @@ bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
         }
     }
     if (auto id = hit_test_shape(f.page.shapes, q)) {
-        if (f.settings.tool == kConnectTool) {
+        if (f.settings.tool == kToolConnect) {
             f.state.drag = DragConnecting{PortSide::Bottom, *id, q};
             return false;
         }
