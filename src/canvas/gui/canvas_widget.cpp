@@ -546,7 +546,7 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     static const ThemePalette kNoPalette{};
     const ThemePalette& palette = settings.palette ? *settings.palette : kNoPalette;
 
-    // 1. Area: one interactive item over the whole region.
+    // One interactive item over the whole region.
     const ImRect r = region;
     ImGui::SetCursorScreenPos(r.Min);
     const ImVec2 size{std::max(r.GetWidth(), 1.0f), std::max(r.GetHeight(), 1.0f)};
@@ -562,13 +562,12 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     const Rect clip{pt(list->GetClipRectMin()), pt(list->GetClipRectMax())};
     painter.fill_rect({pt(r.Min), pt(r.Max)}, palette.slot[5], 0);
 
-    // 2. Origin.
     const float ruler = settings.ruler_visibility == Visibility::Visible ? 22.0f : 0.0f;
     const Point origin{r.Min.x + ruler, r.Min.y + ruler};
     const bool have_pointer = ImGui::IsMousePosValid();
     const Point mouse = pt(io.MousePos);
 
-    // 3. Wheel zoom, anchored at the pointer. Ctrl with the wheel is the toolkit's zoom gesture.
+    // Wheel zoom, anchored at the pointer. Ctrl with the wheel is the toolkit's zoom gesture.
     if (hovered) {
         const float s = io.KeyCtrl ? 0.0f : io.MouseWheel;
         const float zf = io.KeyCtrl && io.MouseWheel != 0.0f ? std::pow(1.1f, io.MouseWheel) : 1.0f;
@@ -582,29 +581,25 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
         }
     }
 
-    // 4. Pan with the middle button, or with Space held while dragging.
+    // Pan with the middle button, or with Space held while dragging.
     const bool space_down = key_down(ImGuiKey_Space);
     if (hovered && active && (io.MouseDown[2] || (space_down && io.MouseDown[0])))
         state.pan = state.pan + pt(io.MouseDelta);
 
-    // 5. Pointer and cursor.
     const View view{origin, state.pan, state.zoom};
     if (have_pointer) state.cursor = view.to_doc(mouse);
 
     Frame f{page, state, selection, selected_connector, settings, palette, painter, r, clip, view, {}};
     const ShapeIndex index(page.shapes);
 
-    // 6-8. Page, grid, border.
+    // Painted bottom to top: page, grid and border, connectors, shapes, port markers.
     paint_page(f);
-    // 9-10. Connectors, then shapes with their selection.
     paint_connectors(f, index);
     paint_shapes(f, SelectionSet(selection));
 
-    // 11. Hovered port and port markers.
     state.hover_port = have_pointer ? port_near(page, view, mouse) : std::nullopt;
     paint_port_markers(f);
 
-    // 12. Pointer rules.
     PointerInput in;
     if (have_pointer) in.p = mouse;
     const bool dragging_now = active && io.MouseDown[0] && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
@@ -624,7 +619,7 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
         in.click = true;
     run_pointer_rules(f, index, in);
 
-    // 13. Rulers over everything.
+    // The rulers go over everything, the canvas content included.
     if (ruler > 0) paint_rulers(f);
 
     list->PopClipRect();
