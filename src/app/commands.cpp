@@ -169,18 +169,7 @@ void EditorApp::add_connected_shape(uint64_t source, ShapeKind kind, PortSide si
     DiagramPage& page = current_page_mut(document);
     page.shapes.push_back(new_shape(id, kind, nx, ny, kind == ShapeKind::Decision ? "条件分岐" : "処理"));
 
-    DiagramConnector c;
-    c.id = connector_id;
-    c.from_shape_id = source;
-    c.from_port = side;
-    c.to_shape_id = id;
-    c.to_port = below ? PortSide::Top : PortSide::Left;
-    c.routing = ConnectorRouting::Orthogonal;
-    c.arrow = ArrowStyle::StandardEnd;
-    c.stroke_color = ColorRgba{0x28, 0x5E, 0xA8, 255};
-    c.stroke_width = 2.0f;
-    c.dash = DashStyle::Solid;
-    page.connectors.push_back(std::move(c));
+    page.connectors.push_back(new_connector(connector_id, source, side, id, below ? PortSide::Top : PortSide::Left));
 
     selection = {id};
     selected_connector.reset();
