@@ -3,7 +3,7 @@
 
 #include "app/editor_app.h"
 #include "exchange/exchange.h"
-#include "model/json_reader.h"
+#include "model/utf8.h"
 #include "platform/files.h"
 #include "wizard/templates.h"
 
@@ -14,31 +14,6 @@ namespace {
 
 bool contains(const std::vector<uint64_t>& ids, uint64_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one.
-size_t utf8_sequence_length(std::string_view s, size_t i) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) return 1;
-    return json::utf8_sequence(reinterpret_cast<const unsigned char*>(s.data()) + i, s.size() - i);
-}
-
-std::string sanitize_utf8(std::string_view s, bool* was_valid = nullptr) {
-    std::string out;
-    out.reserve(s.size());
-    bool valid = true;
-    for (size_t i = 0; i < s.size();) {
-        size_t len = utf8_sequence_length(s, i);
-        if (len == 0) {
-            out += "\xEF\xBF\xBD";
-            valid = false;
-            ++i;
-        } else {
-            out.append(s.substr(i, len));
-            i += len;
-        }
-    }
-    if (was_valid) *was_valid = valid;
-    return out;
 }
 
 std::string format1(std::string_view pattern, std::string_view value) {
@@ -54,15 +29,15 @@ std::string path_display_text(const fs::path& path) {
 #ifdef _WIN32
     // Lone surrogates make the wide-to-UTF-8 conversion throw; show them replaced.
     try {
-        return sanitize_utf8(path_to_utf8(path));
+        return replace_invalid_utf8(path_to_utf8(path));
     } catch (const std::exception&) {
         std::wstring w = path.native();
         for (auto& ch : w)
             if (ch >= 0xD800 && ch <= 0xDFFF) ch = 0xFFFD;
-        return sanitize_utf8(path_to_utf8(fs::path(w)));
+        return replace_invalid_utf8(path_to_utf8(fs::path(w)));
     }
 #else
-    return sanitize_utf8(path.native());
+    return replace_invalid_utf8(path.native());
 #endif
 }
 
@@ -303,13 +278,13 @@ Status EditorApp::save_as() {
 #ifdef _WIN32
         try {
             stem = path_to_utf8(chosen->stem());
-            sanitize_utf8(stem, &valid);
+            replace_invalid_utf8(stem, &valid);
         } catch (const std::exception&) {
             valid = false;
         }
 #else
         stem = chosen->stem().native();
-        sanitize_utf8(stem, &valid);
+        replace_invalid_utf8(stem, &valid);
 #endif
         if (valid) document.title = stem;
     }
