@@ -3,6 +3,7 @@
 
 #include "app/editor_app.h"
 #include "exchange/exchange.h"
+#include "model/utf8.h"
 #include "platform/files.h"
 #include "wizard/templates.h"
 
@@ -13,46 +14,6 @@ namespace {
 
 bool contains(const std::vector<uint64_t>& ids, uint64_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one.
-size_t utf8_sequence_length(std::string_view s, size_t i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    if (c < 0x80) return 1;
-    size_t len = 0;
-    uint32_t min = 0;
-    if ((c & 0xE0) == 0xC0) { len = 2; min = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; min = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; min = 0x10000; }
-    else return 0;
-    if (i + len > s.size()) return 0;
-    uint32_t cp = c & (0x7F >> len);
-    for (size_t k = 1; k < len; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
-
-std::string sanitize_utf8(std::string_view s, bool* was_valid = nullptr) {
-    std::string out;
-    out.reserve(s.size());
-    bool valid = true;
-    for (size_t i = 0; i < s.size();) {
-        size_t len = utf8_sequence_length(s, i);
-        if (len == 0) {
-            out += "\xEF\xBF\xBD";
-            valid = false;
-            ++i;
-        } else {
-            out.append(s.substr(i, len));
-            i += len;
-        }
-    }
-    if (was_valid) *was_valid = valid;
-    return out;
 }
 
 std::string format1(std::string_view pattern, std::string_view value) {
@@ -68,15 +29,15 @@ std::string path_display_text(const fs::path& path) {
 #ifdef _WIN32
     // Lone surrogates make the wide-to-UTF-8 conversion throw; show them replaced.
     try {
-        return sanitize_utf8(path_to_utf8(path));
+        return replace_invalid_utf8(path_to_utf8(path));
     } catch (const std::exception&) {
         std::wstring w = path.native();
         for (auto& ch : w)
             if (ch >= 0xD800 && ch <= 0xDFFF) ch = 0xFFFD;
-        return sanitize_utf8(path_to_utf8(fs::path(w)));
+        return replace_invalid_utf8(path_to_utf8(fs::path(w)));
     }
 #else
-    return sanitize_utf8(path.native());
+    return replace_invalid_utf8(path.native());
 #endif
 }
 
@@ -115,18 +76,27 @@ void EditorApp::push_undo_snapshot() {
     redo_stack.clear();
 }
 
+namespace {
+
+// Moves the current drawing onto `to` and makes the newest drawing of `from` current.
+void step_history(EditorApp& app, std::vector<DiagramDocument>& from, std::vector<DiagramDocument>& to) {
+    DiagramDocument snapshot = std::move(from.back());
+    from.pop_back();
+    to.push_back(std::move(app.document));
+    app.document = std::move(snapshot);
+    app.selection.clear();
+    app.selected_connector.reset();
+    app.dirty = true;
+}
+
+}  // namespace
+
 void EditorApp::undo() {
     if (undo_stack.empty()) {
         status = "これ以上元に戻せません。";
         return;
     }
-    DiagramDocument snapshot = std::move(undo_stack.back());
-    undo_stack.pop_back();
-    redo_stack.push_back(std::move(document));
-    document = std::move(snapshot);
-    selection.clear();
-    selected_connector.reset();
-    dirty = true;
+    step_history(*this, undo_stack, redo_stack);
     status = "操作を元に戻しました (Undo)。";
 }
 
@@ -135,13 +105,7 @@ void EditorApp::redo() {
         status = "やり直す操作がありません。";
         return;
     }
-    DiagramDocument snapshot = std::move(redo_stack.back());
-    redo_stack.pop_back();
-    undo_stack.push_back(std::move(document));
-    document = std::move(snapshot);
-    selection.clear();
-    selected_connector.reset();
-    dirty = true;
+    step_history(*this, redo_stack, undo_stack);
     status = "操作をやり直しました (Redo)。";
 }
 
@@ -180,18 +144,7 @@ void EditorApp::add_connected_shape(uint64_t source, ShapeKind kind, PortSide si
     DiagramPage& page = current_page_mut(document);
     page.shapes.push_back(new_shape(id, kind, nx, ny, kind == ShapeKind::Decision ? "条件分岐" : "処理"));
 
-    DiagramConnector c;
-    c.id = connector_id;
-    c.from_shape_id = source;
-    c.from_port = side;
-    c.to_shape_id = id;
-    c.to_port = below ? PortSide::Top : PortSide::Left;
-    c.routing = ConnectorRouting::Orthogonal;
-    c.arrow = ArrowStyle::StandardEnd;
-    c.stroke_color = ColorRgba{0x28, 0x5E, 0xA8, 255};
-    c.stroke_width = 2.0f;
-    c.dash = DashStyle::Solid;
-    page.connectors.push_back(std::move(c));
+    page.connectors.push_back(new_connector(connector_id, source, side, id, below ? PortSide::Top : PortSide::Left));
 
     selection = {id};
     selected_connector.reset();
@@ -325,13 +278,13 @@ Status EditorApp::save_as() {
 #ifdef _WIN32
         try {
             stem = path_to_utf8(chosen->stem());
-            sanitize_utf8(stem, &valid);
+            replace_invalid_utf8(stem, &valid);
         } catch (const std::exception&) {
             valid = false;
         }
 #else
         stem = chosen->stem().native();
-        sanitize_utf8(stem, &valid);
+        replace_invalid_utf8(stem, &valid);
 #endif
         if (valid) document.title = stem;
     }

@@ -16,11 +16,6 @@
 
 namespace tolvane {
 
-// Tool numbers: 0-25 place a shape of that ShapeKind.
-inline constexpr uint8_t kToolSelect = 26;
-inline constexpr uint8_t kToolPan = 27;
-inline constexpr uint8_t kToolConnect = 28;
-
 // What the text-edit window edits; None means the window is closed.
 struct TextEditTarget {
     enum class Kind : uint8_t { None, ShapeText, ConnectorLabel, PageName };

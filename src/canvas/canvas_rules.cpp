@@ -44,19 +44,7 @@ std::vector<uint64_t> shapes_in_band(std::span<const DiagramShape> shapes, Point
 
 DiagramConnector new_canvas_connector(uint64_t id, uint64_t from_shape, PortSide from_side, uint64_t to_shape,
                                       PortSide to_side) {
-    DiagramConnector c;
-    c.id = id;
-    c.from_shape_id = from_shape;
-    c.from_port = from_side;
-    c.to_shape_id = to_shape;
-    c.to_port = to_side;
-    c.label.clear();
-    c.routing = ConnectorRouting::Orthogonal;
-    c.arrow = ArrowStyle::StandardEnd;
-    c.stroke_color = {0x28, 0x5E, 0xA8, 255};
-    c.stroke_width = 2.0f;
-    c.dash = DashStyle::Solid;
-    return c;
+    return new_connector(id, from_shape, from_side, to_shape, to_side);
 }
 
 }  // namespace tolvane

@@ -13,16 +13,18 @@
 
 namespace tolvane {
 
-// The current tool: 0-25 place a shape of that ShapeKind, 26 Select, 27 Pan, 28 Connect
-// (the shell names the last three kToolSelect, kToolPan, kToolConnect).
+// The current tool: 0-25 place a shape of that ShapeKind, then the three below.
 using EditorTool = uint8_t;
+inline constexpr EditorTool kToolSelect = 26;
+inline constexpr EditorTool kToolPan = 27;
+inline constexpr EditorTool kToolConnect = 28;
 
 inline constexpr bool is_place_tool(EditorTool tool) { return tool < kShapeKindCount; }
 
 struct CanvasSettings {
     const ThemePalette* palette = nullptr;  // borrowed for the frame; must not be null
     float grid_size = 20.0f;
-    EditorTool tool = 26;  // Select
+    EditorTool tool = kToolSelect;
     Visibility grid_visibility = Visibility::Visible;
     SnapMode snap_mode = SnapMode::Enabled;
     Visibility ruler_visibility = Visibility::Visible;

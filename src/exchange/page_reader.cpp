@@ -94,18 +94,9 @@ PendingConnector pending_connector(const ShapeRecord& r) {
 void convert_connector(const PendingConnector& r, const ConnectMap& connects, DiagramPage& page) {
     auto it = connects.find(r.id);
     if (it == connects.end() || !it->second.begin || !it->second.end) return;
-    DiagramConnector c;
-    c.id = r.id;
-    c.from_shape_id = *it->second.begin;
-    c.from_port = PortSide::Bottom;
-    c.to_shape_id = *it->second.end;
-    c.to_port = PortSide::Top;
+    DiagramConnector c = new_connector(r.id, *it->second.begin, PortSide::Bottom, *it->second.end, PortSide::Top);
     c.label = r.label;
-    c.routing = ConnectorRouting::Orthogonal;
-    c.arrow = ArrowStyle::StandardEnd;
     c.stroke_color = r.color;
-    c.stroke_width = 2.0f;
-    c.dash = DashStyle::Solid;
     page.connectors.push_back(std::move(c));
 }
 

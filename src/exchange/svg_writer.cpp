@@ -12,6 +12,15 @@ namespace {
 
 void num(std::string& out, float v) { append_fixed(out, v, 1); }
 
+// Appends ` name="v"` with v to one decimal.
+void num_attr(std::string& out, const char* name, float v) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    num(out, v);
+    out += '"';
+}
+
 float corner_radius(const DiagramShape& s) {
     switch (s.kind) {
     case ShapeKind::RoundedRect:
@@ -23,11 +32,10 @@ float corner_radius(const DiagramShape& s) {
 
 void text_element(std::string& out, float x, float y, std::string_view font_size, ColorRgba color,
                   std::string_view text) {
-    out += "  <text x=\"";
-    num(out, x);
-    out += "\" y=\"";
-    num(out, y);
-    out += "\" font-family=\"Yu Gothic UI, sans-serif\" font-size=\"";
+    out += "  <text";
+    num_attr(out, "x", x);
+    num_attr(out, "y", y);
+    out += " font-family=\"Yu Gothic UI, sans-serif\" font-size=\"";
     out += font_size;
     out += "\" fill=\"";
     out += color_to_hex(color);
@@ -59,35 +67,27 @@ std::string write_svg(const DiagramDocument& doc) {
         if (!from || !to) continue;
         Point a = port_point(*from, c.from_port), b = port_point(*to, c.to_port);
         std::string stroke = color_to_hex(c.stroke_color);
-        out += "  <line x1=\"";
-        num(out, a.x);
-        out += "\" y1=\"";
-        num(out, a.y);
-        out += "\" x2=\"";
-        num(out, b.x);
-        out += "\" y2=\"";
-        num(out, b.y);
-        out += "\" stroke=\"" + stroke + "\" stroke-width=\"";
-        num(out, c.stroke_width);
-        out += "\"/>\n";
+        out += "  <line";
+        num_attr(out, "x1", a.x);
+        num_attr(out, "y1", a.y);
+        num_attr(out, "x2", b.x);
+        num_attr(out, "y2", b.y);
+        out += " stroke=\"" + stroke + "\"";
+        num_attr(out, "stroke-width", c.stroke_width);
+        out += "/>\n";
         if (!c.label.empty())
             text_element(out, (a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, "12", c.stroke_color, c.label);
     }
     for (const DiagramShape& s : page.shapes) {
-        out += "  <rect x=\"";
-        num(out, s.x);
-        out += "\" y=\"";
-        num(out, s.y);
-        out += "\" width=\"";
-        num(out, s.width);
-        out += "\" height=\"";
-        num(out, s.height);
-        out += "\" rx=\"";
-        num(out, corner_radius(s));
-        out += "\" fill=\"" + color_to_hex(s.fill_color) + "\" stroke=\"" + color_to_hex(s.stroke_color) +
-               "\" stroke-width=\"";
-        num(out, s.stroke_width);
-        out += "\"/>\n";
+        out += "  <rect";
+        num_attr(out, "x", s.x);
+        num_attr(out, "y", s.y);
+        num_attr(out, "width", s.width);
+        num_attr(out, "height", s.height);
+        num_attr(out, "rx", corner_radius(s));
+        out += " fill=\"" + color_to_hex(s.fill_color) + "\" stroke=\"" + color_to_hex(s.stroke_color) + "\"";
+        num_attr(out, "stroke-width", s.stroke_width);
+        out += "/>\n";
         std::string size;
         append_fixed(size, s.font_size, 1);
         text_element(out, s.x + s.width * 0.5f, s.y + s.height * 0.5f + 5.0f, size, s.text_color, s.text);

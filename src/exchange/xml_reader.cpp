@@ -98,23 +98,6 @@ size_t find_tag_stop(const char* d, size_t i, size_t n) {
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size();) {
-        // Runs of ASCII, eight bytes at a time.
-        while (i + 8 <= bytes.size()) {
-            uint64_t w;
-            std::memcpy(&w, bytes.data() + i, 8);
-            if (w & 0x8080808080808080ull) break;
-            i += 8;
-        }
-        if (i >= bytes.size()) break;
-        bool valid;
-        i += utf8_sequence(bytes, i, &valid);
-        if (!valid) return false;
-    }
-    return true;
-}
-
 std::string utf8_text(std::string_view bytes) {
     if (is_valid_utf8(bytes)) return std::string(bytes);
     std::string out;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/utf8.h"
+
 namespace tolvane {
 
 enum class XmlEventKind { StartTag, EmptyTag, EndTag, Text, End, Error };
@@ -46,9 +48,6 @@ std::vector<std::pair<std::string_view, std::string_view>> element_attributes(st
 
 // The value of one attribute: invalid UTF-8 replaced, the five entities decoded. Empty when absent.
 std::string attribute_value(std::string_view attrs, std::string_view name, bool* present = nullptr);
-
-// Whether the bytes are valid UTF-8.
-bool is_valid_utf8(std::string_view bytes);
 
 // Bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
 std::string utf8_text(std::string_view bytes);

@@ -271,7 +271,7 @@ Result<DiagramDocument> document_from_json(std::string_view text) {
 Result<DiagramDocument> load_json_document(const std::filesystem::path& path) {
     Result<std::string> bytes = read_file_bytes(path);
     if (!bytes) return Result<DiagramDocument>::fail("読み込みエラー: " + bytes.error());
-    if (!json::is_valid_utf8(*bytes))
+    if (!is_valid_utf8(*bytes))
         return Result<DiagramDocument>::fail("読み込みエラー: the file is not valid UTF-8 text");
     Result<DiagramDocument> doc = document_from_json(*bytes);
     if (!doc) return Result<DiagramDocument>::fail("JSON解析エラー: " + doc.error());

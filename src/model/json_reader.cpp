@@ -75,29 +75,6 @@ std::string quoted(std::string_view s) {
 
 }  // namespace
 
-// Length of the well-formed UTF-8 sequence at s[0] (a byte of 0x80 or more), or 0.
-size_t utf8_sequence(const unsigned char* s, size_t avail) {
-    unsigned char c = s[0];
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;  // no UTF-16 surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (len > avail || s[1] < lo || s[1] > hi) return 0;
-    for (size_t k = 2; k < len; ++k)
-        if ((s[k] & 0xC0) != 0x80) return 0;
-    return len;
-}
 
 std::string describe_error(std::string_view text, const ReadError& error) {
     size_t index = error.index < text.size() ? error.index : text.size();
@@ -111,20 +88,6 @@ std::string describe_error(std::string_view text, const ReadError& error) {
     return error.message + " at line " + std::to_string(line) + " column " + std::to_string(index - line_start);
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t n = bytes.size();
-    for (size_t i = 0; i < n;) {
-        if (s[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len = utf8_sequence(s + i, n - i);
-        if (!len) return false;
-        i += len;
-    }
-    return true;
-}
 
 void Reader::fail_at(size_t index, std::string message) const { throw ReadError{std::move(message), index}; }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/utf8.h"
+
 namespace tolvane::json {
 
 // Thrown inside the reader; `index` is the byte offset where reading stopped.
@@ -18,12 +20,6 @@ struct ReadError {
 
 // "{message} at line {} column {}" for an error in `text`.
 std::string describe_error(std::string_view text, const ReadError& error);
-
-// Length of the well-formed UTF-8 sequence at s[0] (a byte of 0x80 or more), or 0.
-size_t utf8_sequence(const unsigned char* s, size_t avail);
-
-// True when the bytes are well-formed UTF-8.
-bool is_valid_utf8(std::string_view bytes);
 
 // Field names and messages of one record type.
 struct RecordInfo {

@@ -120,6 +120,22 @@ DiagramShape new_shape(uint64_t id, ShapeKind kind, float x, float y, std::strin
     return s;
 }
 
+DiagramConnector new_connector(uint64_t id, uint64_t from_shape, PortSide from_port, uint64_t to_shape,
+                               PortSide to_port) {
+    DiagramConnector c;
+    c.id = id;
+    c.from_shape_id = from_shape;
+    c.from_port = from_port;
+    c.to_shape_id = to_shape;
+    c.to_port = to_port;
+    c.routing = ConnectorRouting::Orthogonal;
+    c.arrow = ArrowStyle::StandardEnd;
+    c.stroke_color = ColorRgba{0x28, 0x5E, 0xA8, 255};
+    c.stroke_width = 2.0f;
+    c.dash = DashStyle::Solid;
+    return c;
+}
+
 DiagramPage default_page() {
     DiagramPage p;
     p.name = "ページ-1";

@@ -82,6 +82,9 @@ struct PageDimensions {
 PageDimensions page_dimensions(PageSize size);
 
 DiagramShape new_shape(uint64_t id, ShapeKind kind, float x, float y, std::string text);
+// The editor's own connector: unlabelled, orthogonal, arrow at the end, #285EA8, 2 px, solid.
+DiagramConnector new_connector(uint64_t id, uint64_t from_shape, PortSide from_port, uint64_t to_shape,
+                               PortSide to_port);
 DiagramPage default_page();
 DiagramDocument new_document();
 DiagramPage& current_page_mut(DiagramDocument& doc);

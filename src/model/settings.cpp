@@ -87,7 +87,7 @@ std::filesystem::path config_path() {
 
 AppConfig load_config() {
     Result<std::string> bytes = read_file_bytes(config_path());
-    if (!bytes || !json::is_valid_utf8(*bytes)) return AppConfig{};
+    if (!bytes || !is_valid_utf8(*bytes)) return AppConfig{};
     Result<AppConfig> config = config_from_json(*bytes);
     return config ? std::move(*config) : AppConfig{};
 }

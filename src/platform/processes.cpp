@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "model/utf8.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -270,35 +272,7 @@ Status remove_folder_later(const fs::path& dir) {
     return start_process_detached("/bin/sh", {"-c", "sleep 2; rm -rf -- \"$1\"", "sh", dir.string()});
 }
 
-std::string display_path(const fs::path& path) {
-    const std::string& s = path.native();
-    std::string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool ok = len > 0 && i + len <= s.size();
-        uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-        for (size_t k = 1; ok && k < len; ++k) {
-            unsigned char d = static_cast<unsigned char>(s[i + k]);
-            ok = (d & 0xC0) == 0x80;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not text either.
-        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-                   (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
-            ok = false;
-        if (ok) {
-            out.append(s, i, len);
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
+std::string display_path(const fs::path& path) { return replace_invalid_utf8(path.native()); }
 
 std::string error_text(const std::error_code& ec) { return ec.message(); }
 

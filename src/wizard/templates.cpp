@@ -144,18 +144,10 @@ DiagramDocument build_fixed(const FixedTemplate& t) {
         page.shapes.push_back(std::move(s));
     }
     for (const ConnectorRow& row : t.connectors) {
-        DiagramConnector c;
-        c.id = doc.next_id++;
-        c.from_shape_id = ids[row.from - 1];
-        c.from_port = row.from_port;
-        c.to_shape_id = ids[row.to - 1];
-        c.to_port = row.to_port;
+        DiagramConnector c =
+            new_connector(doc.next_id++, ids[row.from - 1], row.from_port, ids[row.to - 1], row.to_port);
         c.label = row.label;
-        c.routing = ConnectorRouting::Orthogonal;
         c.arrow = t.arrow;
-        c.stroke_color = ColorRgba{0x28, 0x5E, 0xA8, 255};
-        c.stroke_width = 2.0f;
-        c.dash = DashStyle::Solid;
         page.connectors.push_back(std::move(c));
     }
     return doc;

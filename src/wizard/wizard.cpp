@@ -79,17 +79,9 @@ public:
 
     void connect(uint64_t from, PortSide from_port, uint64_t to, PortSide to_port, std::string label = {},
                  ConnectorRouting routing = ConnectorRouting::Orthogonal) {
-        DiagramConnector c;
-        c.id = doc_.next_id++;
-        c.from_shape_id = from;
-        c.from_port = from_port;
-        c.to_shape_id = to;
-        c.to_port = to_port;
+        DiagramConnector c = new_connector(doc_.next_id++, from, from_port, to, to_port);
         c.label = std::move(label);
-        c.routing = routing;
-        c.arrow = ArrowStyle::StandardEnd;
-        c.stroke_width = 2.0f;
-        c.dash = DashStyle::Solid;
+        c.routing = routing;  // the colour comes with the scheme
         page_.connectors.push_back(std::move(c));
     }
 

@@ -135,22 +135,20 @@ void show_canvas_panel(const ThemePalette& palette, EditorApp& app) {
 }
 
 void update_editor(EditorApp& app, Viewport& viewport) {
-    // 1. Title.
     viewport.set_title("Tolvane - " + app.document.title + (app.dirty ? " *" : ""));
 
-    // 2. Close guard.
     if (viewport.close_requested() && app.dirty && app.confirm_close) {
         viewport.cancel_close();
         app.pending_action = PendingAction::exit();
     }
 
-    // 3. Shortcuts, only while no window is open and no text field has the keyboard.
+    // Shortcuts only while no window is open and no text field has the keyboard.
     if (app.text_edit_target.is_none() && app.wizard_hidden && !app.pending_action &&
         !ImGui::GetIO().WantTextInput)
         run_shortcuts(app, poll_shortcuts());
 
-    // 4. Panels. The palette is fetched again between them, so a theme chosen in one panel
-    // already colours the panels after it.
+    // The palette is fetched again between panels, so a theme chosen in one panel already
+    // colours the panels after it.
     ThemePalette palette = current_palette(app);
     ui::begin_top_panel("toolbar_panel", ui::PanelFrame{palette.slot[0], 0.0f, 0, ImVec2(12, 6)});
     show_toolbar(app, palette.slot[1]);
@@ -187,7 +185,6 @@ void update_editor(EditorApp& app, Viewport& viewport) {
     const ImGuiViewport* screen = ImGui::GetMainViewport();
     const ImVec2 centre = screen->GetCenter();
 
-    // 5. Wizard window.
     if (!app.wizard_hidden) {
         bool open = true;
         ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -199,7 +196,6 @@ void update_editor(EditorApp& app, Viewport& viewport) {
         if (!open) app.wizard_hidden = true;
     }
 
-    // 6. Text-edit window.
     if (!app.text_edit_target.is_none()) {
         bool ok = false, cancel = false;
         ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -245,7 +241,7 @@ void update_editor(EditorApp& app, Viewport& viewport) {
         }
     }
 
-    // 7. Unsaved-changes window; an action parked earlier in this frame shows it at once.
+    // An action parked earlier in this frame shows the unsaved-changes window at once.
     if (app.pending_action) {
         const PendingAction action = *app.pending_action;
         ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));

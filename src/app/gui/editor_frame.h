@@ -34,7 +34,7 @@ void show_canvas_panel(const ThemePalette& palette, EditorApp& app);
 void show_text_edit_window(std::string& edit_buffer, bool& ok, bool& cancel);
 void show_unsaved_dialog(EditorApp& app, const PendingAction& action);
 
-// The frames's whole editor: title, close guard, shortcuts, panels and windows.
+// One frame of the whole editor: title, close guard, shortcuts, panels and windows.
 void update_editor(EditorApp& app, Viewport& viewport);
 
 // The file dialogs of the platform layer, as the commands ask for them.

@@ -220,28 +220,30 @@ void HeadlessHarness::type_text(std::string_view utf8) {
 
 void HeadlessHarness::advance_time(double seconds) { extra_time_ += seconds; }
 
-DialogResult FakeFileDialogs::open_file(const OpenFileRequest& request) {
-    open_requests.push_back(request);
-    if (open_answers.empty()) return DialogResult::cancel();
-    DialogResult r = open_answers.front();
-    open_answers.pop_front();
+namespace {
+
+template <class Request>
+DialogResult record_and_answer(std::vector<Request>& requests, std::deque<DialogResult>& answers,
+                               const Request& request) {
+    requests.push_back(request);
+    if (answers.empty()) return DialogResult::cancel();
+    DialogResult r = answers.front();
+    answers.pop_front();
     return r;
+}
+
+}  // namespace
+
+DialogResult FakeFileDialogs::open_file(const OpenFileRequest& request) {
+    return record_and_answer(open_requests, open_answers, request);
 }
 
 DialogResult FakeFileDialogs::save_file(const SaveFileRequest& request) {
-    save_requests.push_back(request);
-    if (save_answers.empty()) return DialogResult::cancel();
-    DialogResult r = save_answers.front();
-    save_answers.pop_front();
-    return r;
+    return record_and_answer(save_requests, save_answers, request);
 }
 
 DialogResult FakeFileDialogs::pick_folder(const FolderRequest& request) {
-    folder_requests.push_back(request);
-    if (folder_answers.empty()) return DialogResult::cancel();
-    DialogResult r = folder_answers.front();
-    folder_answers.pop_front();
-    return r;
+    return record_and_answer(folder_requests, folder_answers, request);
 }
 
 }  // namespace tolvane::ui

@@ -56,18 +56,8 @@ void show_recent_files_list(EditorApp& app) {
 void connect_selected_pair(EditorApp& app) {
     const uint64_t a = app.selection[0], b = app.selection[1];
     app.push_undo_snapshot();
-    DiagramConnector c;
-    c.id = app.document.next_id++;
-    c.from_shape_id = a;
-    c.from_port = PortSide::Bottom;
-    c.to_shape_id = b;
-    c.to_port = PortSide::Top;
-    c.routing = ConnectorRouting::Orthogonal;
-    c.arrow = ArrowStyle::StandardEnd;
-    c.stroke_color = ColorRgba{0x28, 0x5E, 0xA8, 255};
-    c.stroke_width = 2.0f;
-    c.dash = DashStyle::Solid;
-    current_page_mut(app.document).connectors.push_back(std::move(c));
+    current_page_mut(app.document)
+        .connectors.push_back(new_connector(app.document.next_id++, a, PortSide::Bottom, b, PortSide::Top));
     app.dirty = true;
     app.status = "選択された2つの図形をコネクタで接続しました！";
 }

@@ -13,17 +13,17 @@ namespace tolvane {
 namespace {
 
 constexpr float kZoomSliderWidth = 160.0f;
+constexpr int kZoomSliderMin = 25, kZoomSliderMax = 300;  // percent
 
 // Right-aligned, added right to left: the zoom slider, then the page information.
-void show_status_details(const DiagramDocument& doc, float& zoom, Point cursor, uint32_t text_color) {
+void show_status_details(const std::string& details, float& zoom, uint32_t text_color) {
     ui::RightToLeftRow row;
     row.next(kZoomSliderWidth);
     // A zoom beyond the slider's range is shown clamped and kept until the slider moves.
-    int percent = std::clamp(zoom_percent(zoom), 25, 300);
+    int percent = std::clamp(zoom_percent(zoom), kZoomSliderMin, kZoomSliderMax);
     ImGui::SetNextItemWidth(kZoomSliderWidth);
-    if (ui::slider_int("##zoom_slider", &percent, 25, 300, "%d%%", ImGuiSliderFlags_AlwaysClamp))
+    if (ui::slider_int("##zoom_slider", &percent, kZoomSliderMin, kZoomSliderMax, "%d%%", ImGuiSliderFlags_AlwaysClamp))
         zoom = float(percent) / 100.0f;
-    const std::string details = status_details_text(doc, cursor.x, cursor.y);
     row.next(panel::styled_text_size(details, 11.5f, false));
     ui::text_styled(details, 11.5f, false, text_color);
     row.end();
@@ -40,7 +40,7 @@ void show_status_bar(EditorApp& app, uint32_t text_color) {
     panel::clipped_text(app.status, std::min(panel::styled_text_size(app.status, 12.0f, false).x, room), 12.0f,
                         text_color);
     ImGui::SameLine();
-    show_status_details(app.document, app.canvas.zoom, app.canvas.cursor, text_color);
+    show_status_details(details, app.canvas.zoom, text_color);
 }
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #include <array>
 #include <cstring>
 
+#include "app/gui/fonts_charset.h"
 #include "app/gui/panel_bodies.h"
 
 namespace tolvane {
@@ -46,24 +47,6 @@ char32_t decode(std::string_view text, size_t i, size_t& len) {
     }
     len = 0;  // malformed
     return 0;
-}
-
-void encode(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 // Simple (one-to-one) lower-case mappings of the Unicode character database for
@@ -132,7 +115,7 @@ std::string utf8_lower(std::string_view text) {
             ++i;
             continue;
         }
-        encode(lower(c), out);
+        fonts::append_utf8(out, lower(c));
         i += len;
     }
     return out;

@@ -3,6 +3,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "app/gui/fonts.h"
@@ -27,23 +28,28 @@ bool needs_mapping(std::string_view s) {
     return false;
 }
 
+// Looks labels up by string_view, so a hit (every label, every frame) allocates nothing.
+struct LabelHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
 // Two generations: pointers handed out stay valid until the generation after next is full.
 struct LabelCache {
+    using Map = std::unordered_map<std::string, std::string, LabelHash, std::equal_to<>>;
     static constexpr size_t generation_size = 4096;
-    std::unordered_map<std::string, std::string> current, previous;
+    Map current, previous;
 
     const char* get(std::string_view key) {
-        std::string k(key);
-        if (auto it = current.find(k); it != current.end()) return it->second.c_str();
-        if (auto it = previous.find(k); it != previous.end()) {
+        if (auto it = current.find(key); it != current.end()) return it->second.c_str();
+        if (auto it = previous.find(key); it != previous.end()) {
             auto node = previous.extract(it);
             return insert(std::move(node));
         }
-        std::string mapped = map_label(key);
-        return insert_new(std::move(k), std::move(mapped));
+        return insert_new(std::string(key), map_label(key));
     }
 
-    const char* insert(std::unordered_map<std::string, std::string>::node_type node) {
+    const char* insert(Map::node_type node) {
         rotate_if_full();
         auto r = current.insert(std::move(node));
         return r.position->second.c_str();

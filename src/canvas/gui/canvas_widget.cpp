@@ -10,10 +10,6 @@ namespace tolvane {
 
 namespace {
 
-constexpr EditorTool kSelectTool = 26;
-constexpr EditorTool kPanTool = 27;
-constexpr EditorTool kConnectTool = 28;
-
 constexpr uint32_t kWhite = IM_COL32(255, 255, 255, 255);
 constexpr uint32_t kShapeShadow = IM_COL32(0, 0, 0, 34);
 
@@ -309,7 +305,7 @@ void paint_shapes(Frame& f, const SelectionSet& selected) {
 }
 
 void paint_port_markers(Frame& f) {
-    const bool all = f.settings.tool == kConnectTool || std::holds_alternative<DragConnecting>(f.state.drag);
+    const bool all = f.settings.tool == kToolConnect || std::holds_alternative<DragConnecting>(f.state.drag);
     if (!all && !f.state.hover_port) return;
     for (const DiagramShape& s : f.page.shapes) {
         for (PortSide side : kMarkerSides) {
@@ -364,7 +360,7 @@ void select_click(Frame& f, const ShapeIndex& index, Point q, bool shift) {
 // Returns false when a rule ends the frame's interaction.
 bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
     const Point q = f.view.to_doc(p);
-    if (f.settings.tool == kPanTool) {
+    if (f.settings.tool == kToolPan) {
         f.state.drag = DragPanning{};
         return false;
     }
@@ -385,7 +381,7 @@ bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
         }
     }
     if (auto id = hit_test_shape(f.page.shapes, q)) {
-        if (f.settings.tool == kConnectTool) {
+        if (f.settings.tool == kToolConnect) {
             f.state.drag = DragConnecting{PortSide::Bottom, *id, q};
             return false;
         }
@@ -550,7 +546,7 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     static const ThemePalette kNoPalette{};
     const ThemePalette& palette = settings.palette ? *settings.palette : kNoPalette;
 
-    // 1. Area: one interactive item over the whole region.
+    // One interactive item over the whole region.
     const ImRect r = region;
     ImGui::SetCursorScreenPos(r.Min);
     const ImVec2 size{std::max(r.GetWidth(), 1.0f), std::max(r.GetHeight(), 1.0f)};
@@ -566,13 +562,12 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     const Rect clip{pt(list->GetClipRectMin()), pt(list->GetClipRectMax())};
     painter.fill_rect({pt(r.Min), pt(r.Max)}, palette.slot[5], 0);
 
-    // 2. Origin.
     const float ruler = settings.ruler_visibility == Visibility::Visible ? 22.0f : 0.0f;
     const Point origin{r.Min.x + ruler, r.Min.y + ruler};
     const bool have_pointer = ImGui::IsMousePosValid();
     const Point mouse = pt(io.MousePos);
 
-    // 3. Wheel zoom, anchored at the pointer. Ctrl with the wheel is the toolkit's zoom gesture.
+    // Wheel zoom, anchored at the pointer. Ctrl with the wheel is the toolkit's zoom gesture.
     if (hovered) {
         const float s = io.KeyCtrl ? 0.0f : io.MouseWheel;
         const float zf = io.KeyCtrl && io.MouseWheel != 0.0f ? std::pow(1.1f, io.MouseWheel) : 1.0f;
@@ -586,29 +581,25 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
         }
     }
 
-    // 4. Pan with the middle button, or with Space held while dragging.
+    // Pan with the middle button, or with Space held while dragging.
     const bool space_down = key_down(ImGuiKey_Space);
     if (hovered && active && (io.MouseDown[2] || (space_down && io.MouseDown[0])))
         state.pan = state.pan + pt(io.MouseDelta);
 
-    // 5. Pointer and cursor.
     const View view{origin, state.pan, state.zoom};
     if (have_pointer) state.cursor = view.to_doc(mouse);
 
     Frame f{page, state, selection, selected_connector, settings, palette, painter, r, clip, view, {}};
     const ShapeIndex index(page.shapes);
 
-    // 6-8. Page, grid, border.
+    // Painted bottom to top: page, grid and border, connectors, shapes, port markers.
     paint_page(f);
-    // 9-10. Connectors, then shapes with their selection.
     paint_connectors(f, index);
     paint_shapes(f, SelectionSet(selection));
 
-    // 11. Hovered port and port markers.
     state.hover_port = have_pointer ? port_near(page, view, mouse) : std::nullopt;
     paint_port_markers(f);
 
-    // 12. Pointer rules.
     PointerInput in;
     if (have_pointer) in.p = mouse;
     const bool dragging_now = active && io.MouseDown[0] && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
@@ -628,7 +619,7 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
         in.click = true;
     run_pointer_rules(f, index, in);
 
-    // 13. Rulers over everything.
+    // The rulers go over everything, the canvas content included.
     if (ruler > 0) paint_rulers(f);
 
     list->PopClipRect();

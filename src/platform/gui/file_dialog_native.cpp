@@ -38,6 +38,8 @@ std::vector<std::string> patterns_of(const FileFilter& filter) {
     return out;
 }
 
+enum class Kind { Open, Save, Folder };
+
 #ifdef _WIN32
 
 std::wstring widen(std::string_view utf8) {
@@ -66,10 +68,8 @@ struct ComPtr {
     T* operator->() const { return p; }
 };
 
-enum class Kind { Open, Save, Folder };
-
-DialogResult run_shell_dialog(Kind kind, const std::string& title, const std::vector<FileFilter>& filters,
-                              const std::string& default_name, const std::optional<std::filesystem::path>& folder) {
+DialogResult run_dialog(Kind kind, const std::string& title, const std::vector<FileFilter>& filters,
+                        const std::string& default_name, const std::optional<std::filesystem::path>& folder) {
     ComScope com;
     if (FAILED(com.hr) && com.hr != RPC_E_CHANGED_MODE)
         return DialogResult::fail("ファイルダイアログを表示できません（COM を初期化できません）");
@@ -127,19 +127,6 @@ DialogResult run_shell_dialog(Kind kind, const std::string& title, const std::ve
     return DialogResult::choose(chosen);
 }
 
-class NativeFileDialogs final : public FileDialogProvider {
-public:
-    DialogResult open_file(const OpenFileRequest& r) override {
-        return run_shell_dialog(Kind::Open, r.title, r.filters, {}, r.folder);
-    }
-    DialogResult save_file(const SaveFileRequest& r) override {
-        return run_shell_dialog(Kind::Save, r.title, r.filters, r.default_name, r.folder);
-    }
-    DialogResult pick_folder(const FolderRequest& r) override {
-        return run_shell_dialog(Kind::Folder, r.title, {}, {}, r.folder);
-    }
-};
-
 #else
 
 // GTK runs in-process, started on first use. It must not switch the C locale (numbers would be
@@ -158,8 +145,6 @@ void pump_gtk_events() {
     while (gtk_events_pending()) gtk_main_iteration();
 }
 
-enum class Kind { Open, Save, Folder };
-
 bool confirm_overwrite(GtkWindow* parent, const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return true;
@@ -173,8 +158,8 @@ bool confirm_overwrite(GtkWindow* parent, const std::filesystem::path& path) {
     return yes;
 }
 
-DialogResult run_gtk_dialog(Kind kind, const std::string& title, const std::vector<FileFilter>& filters,
-                            const std::string& default_name, const std::optional<std::filesystem::path>& folder) {
+DialogResult run_dialog(Kind kind, const std::string& title, const std::vector<FileFilter>& filters,
+                        const std::string& default_name, const std::optional<std::filesystem::path>& folder) {
     if (!gtk_ready()) return DialogResult::fail("ファイルダイアログを表示できません（GTK を初期化できません。ディスプレイがありません）");
     const GtkFileChooserAction action = kind == Kind::Save     ? GTK_FILE_CHOOSER_ACTION_SAVE
                                         : kind == Kind::Folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
@@ -217,20 +202,20 @@ DialogResult run_gtk_dialog(Kind kind, const std::string& title, const std::vect
     return result;
 }
 
+#endif
+
 class NativeFileDialogs final : public FileDialogProvider {
 public:
     DialogResult open_file(const OpenFileRequest& r) override {
-        return run_gtk_dialog(Kind::Open, r.title, r.filters, {}, r.folder);
+        return run_dialog(Kind::Open, r.title, r.filters, {}, r.folder);
     }
     DialogResult save_file(const SaveFileRequest& r) override {
-        return run_gtk_dialog(Kind::Save, r.title, r.filters, r.default_name, r.folder);
+        return run_dialog(Kind::Save, r.title, r.filters, r.default_name, r.folder);
     }
     DialogResult pick_folder(const FolderRequest& r) override {
-        return run_gtk_dialog(Kind::Folder, r.title, {}, {}, r.folder);
+        return run_dialog(Kind::Folder, r.title, {}, {}, r.folder);
     }
 };
-
-#endif
 
 }  // namespace
 
