@@ -42,33 +42,12 @@ bool references_closed(std::string_view text) {
 // An invalid one covers its longest valid prefix (at least one byte), which becomes one
 // replacement character, as the standard lossy decoders do.
 size_t utf8_sequence(std::string_view s, size_t i, bool* valid) {
-    auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    *valid = true;
-    if (c < 0x80) return 1;
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        *valid = false;
+    const auto* u = reinterpret_cast<const unsigned char*>(s.data());
+    if (u[i] < 0x80) {
+        *valid = true;
         return 1;
     }
-    for (size_t k = 1; k < len; ++k) {
-        bool ok = i + k < s.size() && b(i + k) >= (k == 1 ? lo : 0x80) && b(i + k) <= (k == 1 ? hi : 0xBF);
-        if (!ok) {
-            *valid = false;
-            return k;
-        }
-    }
-    return len;
+    return utf8_prefix(u + i, s.size() - i, valid);
 }
 
 // The position of the first '>', '"' or '\'' at or after i, or n. This scan is the reader's

@@ -403,29 +403,21 @@ void Reader::read_string(std::string& out) {
     fail_invalid_type("a string");
 }
 
-uint64_t Reader::read_u64() {
+uint64_t Reader::read_unsigned(uint64_t max, std::string_view type) {
     int c = skip_ws();
     if (c == '-' || is_digit(c)) {
         Number n = scan_number();
-        if (!n.is_float && !n.negative) return n.magnitude;
+        if (!n.is_float && !n.negative && n.magnitude <= max) return n.magnitude;
         std::string what = describe_number(n);
-        fail_here((n.is_float ? "invalid type: " : "invalid value: ") + what + ", expected u64");
+        fail_here((n.is_float ? "invalid type: " : "invalid value: ") + what + ", expected " + std::string(type));
     }
     if (c == -1) fail_peek("EOF while parsing a value");
-    fail_invalid_type("u64");
+    fail_invalid_type(type);
 }
 
-uint8_t Reader::read_u8() {
-    int c = skip_ws();
-    if (c == '-' || is_digit(c)) {
-        Number n = scan_number();
-        if (!n.is_float && !n.negative && n.magnitude <= 255) return static_cast<uint8_t>(n.magnitude);
-        std::string what = describe_number(n);
-        fail_here((n.is_float ? "invalid type: " : "invalid value: ") + what + ", expected u8");
-    }
-    if (c == -1) fail_peek("EOF while parsing a value");
-    fail_invalid_type("u8");
-}
+uint64_t Reader::read_u64() { return read_unsigned(UINT64_MAX, "u64"); }
+
+uint8_t Reader::read_u8() { return static_cast<uint8_t>(read_unsigned(UINT8_MAX, "u8")); }
 
 float Reader::read_f32() {
     int c = skip_ws();

@@ -87,6 +87,8 @@ private:
         uint64_t magnitude; // when !is_float
     };
     Number scan_number();
+    // A non-negative integer up to `max`; `type` names it in the messages ("u8", "u64").
+    uint64_t read_unsigned(uint64_t max, std::string_view type);
     double number_as_double(const Number& n) const;
     std::string describe_number(const Number& n) const;
 

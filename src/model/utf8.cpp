@@ -5,27 +5,36 @@
 
 namespace tolvane {
 
-size_t utf8_sequence(const unsigned char* s, size_t avail) {
-    unsigned char c = s[0];
+size_t utf8_prefix(const unsigned char* s, size_t avail, bool* complete) {
+    const unsigned char c = s[0];
+    *complete = false;
     size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
     if (c >= 0xC2 && c <= 0xDF) {
         len = 2;
     } else if (c >= 0xE0 && c <= 0xEF) {
         len = 3;
-        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xE0) lo = 0xA0;  // no overlong forms
         if (c == 0xED) hi = 0x9F;  // no UTF-16 surrogates
     } else if (c >= 0xF0 && c <= 0xF4) {
         len = 4;
         if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
+        if (c == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
     } else {
-        return 0;
+        return 1;
     }
-    if (len > avail || s[1] < lo || s[1] > hi) return 0;
-    for (size_t k = 2; k < len; ++k)
-        if ((s[k] & 0xC0) != 0x80) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char min = k == 1 ? lo : 0x80, max = k == 1 ? hi : 0xBF;
+        if (k >= avail || s[k] < min || s[k] > max) return k;
+    }
+    *complete = true;
     return len;
+}
+
+size_t utf8_sequence(const unsigned char* s, size_t avail) {
+    bool complete;
+    const size_t len = utf8_prefix(s, avail, &complete);
+    return complete ? len : 0;
 }
 
 bool is_valid_utf8(std::string_view bytes) {

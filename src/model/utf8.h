@@ -7,6 +7,10 @@
 
 namespace tolvane {
 
+// The longest start of a well-formed UTF-8 sequence at s[0] (a byte of 0x80 or more): its
+// length (at least 1), and in `complete` whether it is the whole sequence.
+size_t utf8_prefix(const unsigned char* s, size_t avail, bool* complete);
+
 // Length of the well-formed UTF-8 sequence at s[0] (a byte of 0x80 or more), or 0.
 size_t utf8_sequence(const unsigned char* s, size_t avail);
 

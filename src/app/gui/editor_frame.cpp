@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <imgui.h>
+#include <variant>
 
 #include "app/app_icon.h"
 #include "app/gui/fonts.h"
@@ -89,11 +90,15 @@ void show_canvas_panel(const ThemePalette& palette, EditorApp& app) {
     settings.snap_mode = app.config.snap_mode;
     settings.ruler_visibility = app.config.ruler_visibility;
 
-    // Moves, resizes and new connectors only happen while the primary button is pressed,
-    // held or released, so only those frames need the copy a gesture turns into a snapshot.
+    // The canvas asks for a snapshot only where a move or resize starts (the primary button is
+    // down and no drag runs yet) or a connector drag ends, so only those frames copy the drawing;
+    // the frames in the middle of a move or resize do not.
     const ImGuiIO& io = ImGui::GetIO();
+    const bool may_snapshot =
+        (io.MouseDown[0] || io.MouseReleased[0]) &&
+        (!app.canvas.primary_dragging || std::holds_alternative<DragConnecting>(app.canvas.drag));
     std::optional<DiagramDocument> before;
-    if (io.MouseDown[0] || io.MouseReleased[0]) before = app.document;
+    if (may_snapshot) before = app.document;
 
     DiagramPage& page = current_page_mut(app.document);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
