@@ -372,7 +372,10 @@ void EditorApp::open_from_command_line(const std::vector<fs::path>& args) {
     auto result = open_document(path);
     if (!result) return;
     document = std::move(result.value());
-    current_file = path;
+    // A path relative to the start folder would land in the recent files by a later save and
+    // then name another file, or none, once the editor runs from elsewhere.
+    fs::path absolute = fs::absolute(path, ec);
+    current_file = ec ? path : absolute;
     wizard_hidden = true;
 }
 

@@ -409,6 +409,21 @@ TEST_F(CommandsTest, CommandLineOpensSilentlyWithoutRecentFiles) {
     EXPECT_TRUE(app.config.recent_files.empty());
 }
 
+TEST_F(CommandsTest, CommandLinePathRelativeToStartFolderIsKeptAbsolute) {
+    write_drawing(dir / "c.tolv", "相対パス");
+    const fs::path start = fs::current_path();
+    fs::current_path(dir);
+    app.open_from_command_line({"Tolvane", "c.tolv"});
+    fs::current_path(start);
+    ASSERT_EQ(app.document.title, "相対パス");
+    EXPECT_EQ(app.current_file, dir / "c.tolv");
+
+    // The save that follows must leave a recent-files entry that works from any folder.
+    ASSERT_TRUE(app.save());
+    EXPECT_EQ(app.config.recent_files, std::vector<std::string>{path_to_utf8(dir / "c.tolv")});
+    EXPECT_EQ(app.status, "保存完了: " + path_to_utf8(dir / "c.tolv"));
+}
+
 TEST(PathDisplayText, ReplacesBytesThatAreNotUtf8) {
     EXPECT_EQ(path_display_text("/tmp/図面.vsdx"), "/tmp/図面.vsdx");
     EXPECT_EQ(path_display_text(fs::path(std::string("/tmp/a\xFF.tolv"))), "/tmp/a\xEF\xBF\xBD.tolv");
