@@ -121,10 +121,6 @@ void convert_shape(const ShapeRecord& r, float page_h, DiagramPage& page) {
     take_color("LineColor", s.stroke_color);
     take_color("CharColor", s.text_color);
     s.text = r.text.empty() ? std::string(shape_default_text(kind)) : r.text;
-    s.stroke_width = 2.0f;
-    s.font_size = 14.0f;
-    s.shadow = ShadowStyle::Dropped;
-    s.dash = DashStyle::Solid;
     page.shapes.push_back(std::move(s));
 }
 

@@ -81,6 +81,7 @@ struct PageDimensions {
 // Width and height of a paper size in document units.
 PageDimensions page_dimensions(PageSize size);
 
+// The kind's default size and colours, a 2 px solid stroke, 14 pt text and a drop shadow.
 DiagramShape new_shape(uint64_t id, ShapeKind kind, float x, float y, std::string text);
 // The editor's own connector: unlabelled, orthogonal, arrow at the end, #285EA8, 2 px, solid.
 DiagramConnector new_connector(uint64_t id, uint64_t from_shape, PortSide from_port, uint64_t to_shape,

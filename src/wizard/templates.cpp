@@ -136,10 +136,6 @@ DiagramDocument build_fixed(const FixedTemplate& t) {
         DiagramShape s = new_shape(doc.next_id++, row.kind, row.x, row.y, row.text);
         s.width = row.width;
         s.height = row.height;
-        s.stroke_width = 2.0f;
-        s.font_size = 14.0f;
-        s.shadow = ShadowStyle::Dropped;
-        s.dash = DashStyle::Solid;
         ids.push_back(s.id);
         page.shapes.push_back(std::move(s));
     }

@@ -69,10 +69,6 @@ public:
         DiagramShape s = new_shape(doc_.next_id++, kind, x, y, text);
         s.width = w;
         s.height = h;
-        s.stroke_width = 2.0f;
-        s.font_size = 14.0f;
-        s.shadow = ShadowStyle::Dropped;
-        s.dash = DashStyle::Solid;
         page_.shapes.push_back(std::move(s));
         return page_.shapes.back().id;
     }
