@@ -1,7 +1,7 @@
 #pragma once
 // A small streaming JSON reader for the project's records: it reads straight into the
-// records, reports the place where reading stopped and knows the exact messages the
-// drawing and settings files promise. Not a general JSON library.
+// records, reports the place where reading stopped and words its errors exactly as the
+// drawing and settings loaders show them. Not a general JSON library.
 #include <cstddef>
 #include <array>
 #include <cstdint>
