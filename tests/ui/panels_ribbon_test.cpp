@@ -82,6 +82,9 @@ TEST_F(RibbonTabTest, RecentFilesComboOnlyWithEntriesAndParksOnDirty) {
     ASSERT_TRUE(app.pending_action);
     EXPECT_EQ(*app.pending_action, PendingAction::open_path("/tmp/older.vsdx"));
     EXPECT_EQ(app.config.recent_files.size(), 2u);
+    // The chosen entry closes the list, as picking from any drop-down does.
+    h->frame();
+    EXPECT_FALSE(visible("/tmp/newest.tolv"));
 }
 
 TEST_F(RibbonTabTest, ExitIsRequested) {

@@ -48,7 +48,11 @@ void show_recent_files_list(EditorApp& app) {
     const std::vector<std::string> recent = app.config.recent_files;
     for (size_t i = 0; i < recent.size(); ++i) {
         ImGui::PushID(int(i));
-        if (ui::button(recent[i])) app.request_action(PendingAction::open_path(path_from_utf8(recent[i])));
+        // A button, unlike a list entry, leaves the drop-down open by itself.
+        if (ui::button(recent[i])) {
+            ImGui::CloseCurrentPopup();
+            app.request_action(PendingAction::open_path(path_from_utf8(recent[i])));
+        }
         ImGui::PopID();
     }
 }
