@@ -70,19 +70,37 @@ void open_window(const char* id, const ImRect& rect, const PanelFrame& frame) {
     ImGui::PopStyleVar(4);
 }
 
+// Cuts a strip `size` deep off the `side` edge of `remaining` and returns it.
+ImRect take_strip(ImRect& remaining, Side side, float size) {
+    ImRect strip = remaining;
+    switch (side) {
+    case Side::Top:
+        strip.Max.y = strip.Min.y + size;
+        remaining.Min.y += size;
+        break;
+    case Side::Bottom:
+        strip.Min.y = strip.Max.y - size;
+        remaining.Max.y -= size;
+        break;
+    case Side::Left:
+        strip.Max.x = strip.Min.x + size;
+        remaining.Min.x += size;
+        break;
+    case Side::Right:
+        strip.Min.x = strip.Max.x - size;
+        remaining.Max.x -= size;
+        break;
+    case Side::Central: break;
+    }
+    return strip;
+}
+
 void begin_horizontal(const char* id, const PanelFrame& frame, Side side) {
     PanelState& s = fresh_state();
     // First frame: one row of widgets; later frames: the height the content took last frame.
     const float guess = ImGui::GetFrameHeight() + frame.inner_margin.y * 2.0f;
     const float h = std::min(stored_size(id, guess), std::max(s.remaining.GetHeight(), 0.0f));
-    ImRect rect = s.remaining;
-    if (side == Side::Top) {
-        rect.Max.y = rect.Min.y + h;
-        s.remaining.Min.y += h;
-    } else {
-        rect.Min.y = rect.Max.y - h;
-        s.remaining.Max.y -= h;
-    }
+    const ImRect rect = take_strip(s.remaining, side, h);
     open_window(id, rect, frame);
     s.stack.push_back({side, rect, frame, {}});
 }
@@ -92,14 +110,7 @@ void begin_vertical(const char* id, const PanelFrame& frame, const SidePanelWidt
     const float limit = std::max(s.remaining.GetWidth(), 0.0f);
     const float w =
         std::min(std::clamp(stored_size(id, width.default_width), width.min_width, width.max_width), limit);
-    ImRect rect = s.remaining;
-    if (side == Side::Left) {
-        rect.Max.x = rect.Min.x + w;
-        s.remaining.Min.x += w;
-    } else {
-        rect.Min.x = rect.Max.x - w;
-        s.remaining.Max.x -= w;
-    }
+    const ImRect rect = take_strip(s.remaining, side, w);
     open_window(id, rect, frame);
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     window->StateStorage.SetFloat(size_key, w);
