@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 
 installer=$build/setup/installer/Tolvane_Installer
-uninstaller=$build/setup/uninstaller/Tolvane_Uninstaller
+uninstaller=$build/setup/installer/Tolvane_Uninstaller
 probe=$build/setup/uninstaller/tolvane_setup_probe
 for f in "$installer" "$uninstaller" "$probe"; do
   [ -x "$f" ] || { echo "smoke-setup: $f is missing" >&2; exit 1; }
