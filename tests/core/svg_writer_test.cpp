@@ -6,16 +6,13 @@
 
 #include "exchange/svg_writer.h"
 
+#include "exchange_test_util.h"
+
 using namespace tolvane;
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+using tolvane::testing::lines;
 
 DiagramConnector connector(uint64_t id, uint64_t from, uint64_t to, std::string label) {
     DiagramConnector c;

@@ -9,16 +9,13 @@
 
 #include "exchange/vsdx_writer.h"
 
+#include "exchange_test_util.h"
+
 using namespace tolvane;
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+using tolvane::testing::lines;
 
 std::string cell_line(const char* n, const char* v) {
     return std::string("      <Cell N=\"") + n + "\" V=\"" + v + "\"/>";

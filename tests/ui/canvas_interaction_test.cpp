@@ -1,5 +1,6 @@
 #include "canvas/gui/canvas_widget.h"
 #include "canvas/canvas_rules.h"
+#include "canvas_test_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,9 @@ using namespace tolvane;
 
 namespace {
 
-constexpr EditorTool kSelect = 26;
-constexpr EditorTool kPan = 27;
-constexpr EditorTool kConnect = 28;
+constexpr EditorTool kSelect = kToolSelect;
+constexpr EditorTool kPan = kToolPan;
+constexpr EditorTool kConnect = kToolConnect;
 constexpr int kSpaceKey = 32;
 constexpr int kEnterKey = 257;
 
@@ -28,23 +29,14 @@ DiagramShape make_shape(uint64_t id, float x, float y, float w = 120, float h = 
 class CanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctx_ = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = {1000, 800};
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
         io.KeyMap[ImGuiKey_Space] = kSpaceKey;
         io.KeyMap[ImGuiKey_Enter] = kEnterKey;
-        unsigned char* pixels;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
         for (uint32_t& c : palette.slot) c = IM_COL32(200, 200, 200, 255);
         palette.slot[12] = IM_COL32(43, 87, 154, 255);
         settings.palette = &palette;
         idle(3);
     }
-    void TearDown() override { ImGui::DestroyContext(ctx_); }
 
     void frame() {
         ImGuiIO& io = ImGui::GetIO();
@@ -56,19 +48,9 @@ protected:
         io.KeyCtrl = ctrl;
         io.KeysDown[kSpaceKey] = space_;
         io.KeysDown[kEnterKey] = enter_;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos({0, 0});
-        ImGui::SetNextWindowSize(io.DisplaySize);
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
-        ImGui::Begin("central", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
-        const ImVec2 min = ImGui::GetCursorScreenPos();
-        const ImVec2 avail = ImGui::GetContentRegionAvail();
-        out = show_canvas(ImRect(min, {min.x + avail.x, min.y + avail.y}), page, state, selection,
-                          selected_connector, settings);
-        ImGui::End();
-        ImGui::PopStyleVar();
-        ImGui::Render();
+        tolvane::testing::canvas_frame([&](const ImRect& region) {
+            out = show_canvas(region, page, state, selection, selected_connector, settings);
+        });
         outputs.push_back(out);
         wheel_ = 0;
     }
@@ -146,7 +128,7 @@ protected:
         return n;
     }
 
-    ImGuiContext* ctx_ = nullptr;
+    tolvane::testing::CanvasTestContext context_;
     ThemePalette palette;
     DiagramPage page;
     CanvasState state;

@@ -7,6 +7,7 @@
 #include "canvas/canvas_rules.h"
 #include "canvas/gui/canvas_widget.h"
 #include "canvas/recording_painter.h"
+#include "canvas_test_frame.h"
 
 using namespace tolvane;
 
@@ -19,33 +20,18 @@ using Prim = PaintedPrimitive;
 class CanvasPaintTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctx_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = {1000, 800};
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        unsigned char* pixels;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
         for (size_t i = 0; i < palette.slot.size(); ++i) palette.slot[i] = slot_color(static_cast<int>(i));
         settings.palette = &palette;
     }
-    void TearDown() override { ImGui::DestroyContext(ctx_); }
 
     static uint32_t slot_color(int slot) { return IM_COL32(slot, 1, 2, 255); }
 
     const std::vector<Prim>& paint() {
         recorder.prims.clear();
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos({0, 0});
-        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
-        ImGui::Begin("central", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-        show_canvas_with_painter(recorder, ImRect({0, 0}, {1000, 800}), page, state, selection, selected_connector,
-                                 settings);
-        ImGui::End();
-        ImGui::PopStyleVar();
-        ImGui::Render();
+        tolvane::testing::canvas_frame([&](const ImRect&) {
+            show_canvas_with_painter(recorder, ImRect({0, 0}, {1000, 800}), page, state, selection,
+                                     selected_connector, settings);
+        });
         return recorder.prims;
     }
 
@@ -63,7 +49,7 @@ protected:
         return out;
     }
 
-    ImGuiContext* ctx_ = nullptr;
+    tolvane::testing::CanvasTestContext context_;
     RecordingPainter recorder;
     ThemePalette palette;
     DiagramPage page;

@@ -1,0 +1,47 @@
+#pragma once
+// A headless ImGui context for the canvas tests, and one frame with a full-display window
+// whose content region is the canvas.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace tolvane::testing {
+
+class CanvasTestContext {
+public:
+    CanvasTestContext() {
+        ctx_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = {1000, 800};
+        io.DeltaTime = 1.0f / 60.0f;
+        io.IniFilename = nullptr;
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        unsigned char* pixels;
+        int w, h;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    }
+    ~CanvasTestContext() { ImGui::DestroyContext(ctx_); }
+    CanvasTestContext(const CanvasTestContext&) = delete;
+    CanvasTestContext& operator=(const CanvasTestContext&) = delete;
+
+private:
+    ImGuiContext* ctx_ = nullptr;
+};
+
+// Runs one frame; `body` gets the canvas region.
+template <class Body>
+void canvas_frame(Body&& body) {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    ImGui::Begin("central", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    body(ImRect(min, {min.x + avail.x, min.y + avail.y}));
+    ImGui::End();
+    ImGui::PopStyleVar();
+    ImGui::Render();
+}
+
+}  // namespace tolvane::testing
