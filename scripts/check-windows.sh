@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Compiles the platform layer and the GUI sources for Windows with mingw-w64 (syntax and types
-# only; nothing is linked), so the Windows side does not rot. Uses the Debian headers of
-# Dear ImGui, GLFW, stb and FreeType through a private include folder, so no Linux system
-# header leaks into the Windows build.
+# only; nothing is linked), so the Windows side does not rot. Uses the Dear ImGui sources the
+# Linux build fetched (build/_deps/imgui) and the Debian headers of GLFW and FreeType through a
+# private include folder, so no Linux system header leaks into the Windows build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cxx=x86_64-w64-mingw32-g++
@@ -12,7 +12,9 @@ if ! command -v "$cxx" >/dev/null; then
 fi
 inc=$(mktemp -d)
 trap 'rm -rf "$inc"' EXIT
-for d in imgui GLFW stb; do ln -s "/usr/include/$d" "$inc/$d"; done
+imgui="${TOLVANE_IMGUI_DIR:-$PWD/build/_deps/imgui}"
+[ -f "$imgui/imgui.h" ] || { echo "check-windows: no Dear ImGui sources in $imgui (build first)" >&2; exit 1; }
+ln -s /usr/include/GLFW "$inc/GLFW"
 ln -s /usr/include/freetype2/ft2build.h "$inc/ft2build.h"
 ln -s /usr/include/freetype2/freetype "$inc/freetype"
 
@@ -22,7 +24,7 @@ mapfile -t sources < <(
 # The setup programs include their own folders' headers by bare name.
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -DUNICODE -D_UNICODE -Isrc -Isetup)
 for d in setup/*/; do flags+=(-I"${d%/}"); done
-flags+=(-I"$inc" -I"$inc/imgui" -I"$inc/stb")
+flags+=(-I"$inc" -I"$imgui" -I"$imgui/misc/cpp" '-DIMGUI_USER_CONFIG="platform/gui/imgui_config.h"')
 export cxx
 check_one() {
   "$cxx" "${@:2}" "$1" || { echo "check-windows: $1 does not compile for Windows" >&2; return 1; }

@@ -2,21 +2,43 @@
 # Installs the Debian packages Tolvane needs to build, test and run. Idempotent.
 set -euo pipefail
 pkgs=(
-  build-essential cmake ninja-build pkg-config
-  libimgui-dev libglfw3-dev libgl-dev libgl1-mesa-dri libglx-mesa0
+  build-essential cmake ninja-build pkg-config dpkg-dev
+  libglfw3-dev libgl-dev libgl1-mesa-dri libglx-mesa0
   libzip-dev zlib1g-dev libfreetype-dev libgtk-3-dev libfontconfig-dev
   fonts-noto-cjk fonts-symbola fonts-noto-color-emoji
   g++-mingw-w64-x86-64
   libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
   xvfb xauth xdotool libvisio-tools librsvg2-bin clang libclang-rt-14-dev imagemagick python3
 )
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+# Dear ImGui (and the Windows build's libraries) are built from Debian source packages, which
+# `apt-get source` fetches through a deb-src entry beside each binary one.
+need_update=0
+src_list=/etc/apt/sources.list.d/tolvane-deb-src.sources
+if [ ! -f "$src_list" ]; then
+  entries=""
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    entries=$(sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources)
+  fi
+  if [ -n "$entries" ]; then
+    printf '%s\n' "$entries" | $sudo tee "$src_list" >/dev/null
+  elif [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/tolvane-deb-src.list >/dev/null
+    : | $sudo tee "$src_list" >/dev/null
+  fi
+  need_update=1
+fi
+
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ] || [ "$need_update" -eq 1 ]; then
+  $sudo apt-get update -qq
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
