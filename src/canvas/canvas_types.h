@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/theme_palette.h"
+#include "model/theme_palette.h"
 #include "canvas/geometry.h"
 #include "model/model.h"
 #include "model/settings.h"

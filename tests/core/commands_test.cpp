@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/editor_app.h"
-#include "app/theme_palette.h"
+#include "model/theme_palette.h"
 #include "exchange/exchange.h"
 #include "model/settings.h"
 #include "platform/files.h"

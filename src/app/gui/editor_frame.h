@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/editor_app.h"
-#include "app/theme_palette.h"
+#include "model/theme_palette.h"
 #include "platform/gui/window_runner.h"
 
 namespace tolvane {

@@ -9,7 +9,7 @@
 #include "app/gui/panel_bodies.h"
 #include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
-#include "app/theme_palette.h"
+#include "model/theme_palette.h"
 #include "exchange/exchange.h"
 #include "platform/files.h"
 #include "wizard/wizard.h"

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/theme_palette.h"
+#include "model/theme_palette.h"
 #include "model/settings.h"
 
 namespace tolvane {

@@ -6,7 +6,7 @@
 #include "app/gui/panel_bodies.h"
 #include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
-#include "app/theme_palette.h"
+#include "model/theme_palette.h"
 
 namespace tolvane {
 namespace {

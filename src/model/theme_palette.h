@@ -1,5 +1,6 @@
 #pragma once
-// A theme's 15 colour slots, in Dear ImGui's packed colour form (IM_COL32 layout).
+// A theme's 15 colour slots, in Dear ImGui's packed colour form (IM_COL32 layout): read by the
+// canvas for the page, grid and rulers and by the shell for its panels.
 #include <array>
 #include <cstdint>
 #include <string_view>

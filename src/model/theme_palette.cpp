@@ -1,4 +1,4 @@
-#include "app/theme_palette.h"
+#include "model/theme_palette.h"
 
 namespace tolvane {
 
