@@ -3,7 +3,7 @@
 
 #include "app/editor_app.h"
 #include "exchange/exchange.h"
-#include "model/utf8.h"
+#include "base/utf8.h"
 #include "platform/files.h"
 #include "wizard/templates.h"
 

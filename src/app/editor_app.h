@@ -10,7 +10,7 @@
 #include "canvas/canvas_types.h"
 #include "canvas/geometry.h"
 #include "model/model.h"
-#include "model/result.h"
+#include "base/result.h"
 #include "model/settings.h"
 #include "wizard/wizard.h"
 

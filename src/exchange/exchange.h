@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "model/model.h"
-#include "model/result.h"
+#include "base/result.h"
 
 namespace tolvane {
 

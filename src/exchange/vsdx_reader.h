@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "model/result.h"
+#include "base/result.h"
 
 namespace tolvane {
 

@@ -7,7 +7,7 @@
 
 #include "exchange/zip_archive.h"
 #include "model/model.h"
-#include "model/result.h"
+#include "base/result.h"
 
 namespace tolvane {
 

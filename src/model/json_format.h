@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "model/model.h"
-#include "model/result.h"
+#include "base/result.h"
 
 namespace tolvane {
 

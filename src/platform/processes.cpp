@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "model/utf8.h"
+#include "base/utf8.h"
 
 #ifdef _WIN32
 #include <windows.h>
