@@ -7,6 +7,7 @@
 #include "exchange/page_index.h"
 #include "exchange/vsdx_writer.h"
 #include "exchange/xml_text.h"
+#include "model/json_writer.h"
 
 namespace tolvane {
 namespace {
@@ -142,6 +143,7 @@ void write_connector(std::string& out, const ShapeIndex& shapes, const DiagramCo
 }  // namespace
 
 void append_fixed(std::string& out, float value, int decimals) {
+    value = json::finite_number(value);  // never "inf" or "nan" in a part or an image
     // A float times 10 or 10^4 is exact in a double (24 + 14 bits), so rounding that product
     // half to even gives exactly what printf gives, without its cost.
     static constexpr double kScale[] = {1, 10, 100, 1000, 10000};

@@ -35,7 +35,8 @@ extern const std::string_view kDocumentRels;
 // The Visio master name written for each kind.
 std::string_view master_name(ShapeKind kind);
 
-// A 32-bit float in fixed-point notation with the given number of decimals.
+// A 32-bit float in fixed-point notation with the given number of decimals; a value that
+// is not finite is written as json::finite_number gives it.
 void append_fixed(std::string& out, float value, int decimals);
 
 }  // namespace tolvane

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -146,7 +147,9 @@ XmlEvent XmlPullReader::next() {
             pos_ = e + 2;
             continue;
         } else if (second == '!') {
-            // A declaration such as a document type, possibly with an internal subset.
+            // A declaration such as a document type, possibly with an internal subset, where
+            // comments and processing instructions are passed over whole: a quote inside them
+            // opens no literal.
             size_t i = pos_ + 2;
             int depth = 0;
             char quote = 0;
@@ -158,6 +161,12 @@ XmlEvent XmlPullReader::next() {
                 else if (c == '[') ++depth;
                 else if (c == ']') --depth;
                 else if (c == '>' && depth <= 0) break;
+                else if (c == '<' && depth > 0 && (s_.compare(i, 4, "<!--") == 0 || s_.compare(i, 2, "<?") == 0)) {
+                    bool comment = s_[i + 1] == '!';
+                    size_t e = s_.find(comment ? "-->" : "?>", i + (comment ? 4 : 2));
+                    if (e == std::string_view::npos) return fail();
+                    i = e + (comment ? 2 : 1);  // on its closing '>'
+                }
             }
             if (i >= s_.size()) return fail();
             pos_ = i + 1;
@@ -206,10 +215,20 @@ std::string_view local_name(std::string_view name) {
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> element_attributes(std::string_view a) {
+    // A tag has a handful of attributes, where a plain scan is fastest; past that the names
+    // go into a set, so a crafted tag with a great many of them stays linear.
+    constexpr size_t kScanLimit = 16;
     std::vector<std::pair<std::string_view, std::string_view>> out;
+    std::unordered_set<std::string_view> seen;
     for_each_attribute(a, [&](std::string_view name, std::string_view value) {
-        for (auto& kv : out)
-            if (kv.first == name) return;
+        if (out.size() < kScanLimit) {
+            for (auto& kv : out)
+                if (kv.first == name) return;
+        } else {
+            if (seen.empty())
+                for (auto& kv : out) seen.insert(kv.first);
+            if (!seen.insert(name).second) return;
+        }
         out.emplace_back(name, value);
     });
     return out;

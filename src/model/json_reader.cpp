@@ -1,5 +1,6 @@
 #include "model/json_reader.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -425,8 +426,11 @@ float Reader::read_f32() {
         Number n = scan_number();
         float f = 0;
         if (std::from_chars(s_ + n.start, s_ + n.end, f).ec == std::errc()) return f;
-        // Beyond the float range: the nearest float of the double (infinity or zero).
-        return static_cast<float>(number_as_double(n));
+        // Beyond the float range: the nearest finite float (the largest one, or zero), so an
+        // out-of-range number never becomes an infinity that no file can hold.
+        double d = number_as_double(n);
+        if (std::fabs(d) > FLT_MAX) return std::signbit(d) ? -FLT_MAX : FLT_MAX;
+        return static_cast<float>(d);
     }
     if (c == -1) fail_peek("EOF while parsing a value");
     fail_invalid_type("f32");

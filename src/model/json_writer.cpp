@@ -13,10 +13,7 @@ namespace {
 // (10^(kk-1) <= |v| < 10^kk) lies in (min_kk, max_kk], an exponent otherwise.
 template <class F>
 void append_shortest(std::string& out, F value, int max_kk, int min_kk) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
+    value = finite_number(value);
     if (value == 0) {
         out += std::signbit(value) ? "-0.0" : "0.0";
         return;

@@ -2,15 +2,27 @@
 // Pieces of the pretty-printed JSON the project writes: two-space indent, members on their
 // own lines, "[]" for empty arrays.
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace tolvane::json {
 
+// The number a writer puts in place of a value that no file can hold: an infinity becomes
+// the largest finite value of its sign, not-a-number becomes 0.
+template <class F>
+F finite_number(F value) {
+    if (std::isnan(value)) return F(0);
+    if (std::isinf(value)) return std::signbit(value) ? -std::numeric_limits<F>::max() : std::numeric_limits<F>::max();
+    return value;
+}
+
 // Shortest text that reads back to the same float, with ".0" after whole numbers and an
-// exponent for very large or small magnitudes; null when not finite.
+// exponent for very large or small magnitudes; a value that is not finite is written as
+// finite_number gives it.
 void append_f32(std::string& out, float value);
 // The same layout for a double (used in reader messages).
 void append_f64(std::string& out, double value);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -173,8 +174,9 @@ TEST(JsonWriter, ShortestFloatText) {
         {123456789.0f, "123456790.0"}, {1e12f, "1000000000000.0"}, {1e13f, "1e13"}, {1.5e20f, "1.5e20"},
         {1e-6f, "0.000001"}, {1e-7f, "1e-7"}, {1.25e-8f, "1.25e-8"}, {3.4028235e38f, "3.4028235e38"},
         {1.4e-45f, "1e-45"}, {16777216.0f, "16777216.0"}, {0.3f, "0.3"}, {1.0f / 3.0f, "0.33333334"},
-        {std::numeric_limits<float>::infinity(), "null"}, {-std::numeric_limits<float>::infinity(), "null"},
-        {std::numeric_limits<float>::quiet_NaN(), "null"},
+        // No file can hold these: the nearest finite value is written instead.
+        {std::numeric_limits<float>::infinity(), "3.4028235e38"}, {-std::numeric_limits<float>::infinity(), "-3.4028235e38"},
+        {std::numeric_limits<float>::quiet_NaN(), "0.0"},
     };
     for (auto [value, text] : cases) {
         std::string out;
@@ -262,7 +264,14 @@ TEST(JsonReader, AcceptedForms) {
         {"numbers", drawing_with(replaced(replaced(kShape, R"("x":1)", R"("x":-2.5E+1)"), R"("y":2)", R"("y":1e39)"), kConnector),
          [&](const DiagramDocument& d) {
              EXPECT_EQ(shape(d).x, -25.0f);
-             EXPECT_TRUE(std::isinf(shape(d).y));
+             EXPECT_EQ(shape(d).y, FLT_MAX);  // beyond the float range: the nearest finite float
+         }},
+        {"numbers beyond the float range", drawing_with(replaced(replaced(replaced(kShape, R"("x":1)", R"("x":-1e39)"),
+                                                                 R"("y":2)", R"("y":1e-50)"), R"("width":3)", R"("width":-3.5e38)"), kConnector),
+         [&](const DiagramDocument& d) {
+             EXPECT_EQ(shape(d).x, -FLT_MAX);
+             EXPECT_EQ(shape(d).y, 0.0f);
+             EXPECT_EQ(shape(d).width, -FLT_MAX);
          }},
         {"largest id", R"({"title":"","pages":[],"active_page":18446744073709551615,"next_id":0})",
          [&](const DiagramDocument& d) {
@@ -366,14 +375,19 @@ TEST(JsonReader, DeepNestingInAnUnknownMemberDoesNotExhaustTheStack) {
     EXPECT_EQ(bad.error().rfind("EOF while parsing a list at line 1 column ", 0), 0u) << bad.error();
 }
 
-TEST(JsonReader, NonFiniteValueIsWrittenAsNullAndCannotBeRead) {
+TEST(JsonReader, NonFiniteValueIsWrittenAsANumberThatReadsBack) {
     DiagramDocument doc = new_document();
-    current_page_mut(doc).shapes.push_back(new_shape(1, ShapeKind::Rectangle, std::nanf(""), 0, "a"));
+    DiagramShape s = new_shape(1, ShapeKind::Rectangle, std::nanf(""), std::numeric_limits<float>::infinity(), "a");
+    s.width = -std::numeric_limits<float>::infinity();
+    current_page_mut(doc).shapes.push_back(s);
     std::string text = to_json(doc);
-    EXPECT_NE(text.find("\"x\": null,"), std::string::npos);
+    for (const char* word : {"null", "inf", "nan"}) EXPECT_EQ(text.find(word), std::string::npos) << word;
     Result<DiagramDocument> back = document_from_json(text);
-    ASSERT_FALSE(back);
-    EXPECT_EQ(back.error().rfind("invalid type: null, expected f32 at line ", 0), 0u) << back.error();
+    ASSERT_TRUE(back) << back.error();
+    const DiagramShape& b = back->pages[0].shapes[0];
+    EXPECT_EQ(b.x, 0.0f);
+    EXPECT_EQ(b.y, FLT_MAX);
+    EXPECT_EQ(b.width, -FLT_MAX);
 }
 
 class JsonFile : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,15 @@ TEST_F(Settings, ReadsBothFormsAndDropsExtraMembersOnSave) {
 
     write(R"(["ModernOfficeBlue","Visible","Enabled","Visible",-5.5,"ShowOnStartup",[]])");
     EXPECT_EQ(load_config().grid_size, -5.5f);  // taken as it is
+
+    // A size beyond the float range is the largest float, the other settings stay, and the
+    // file written next reads back the same.
+    write(R"(["ModernOfficeBlue","Visible","Enabled","Visible",1e39,"ShowOnStartup",[]])");
+    c = load_config();
+    EXPECT_EQ(c.theme, AppTheme::ModernOfficeBlue);
+    EXPECT_EQ(c.grid_size, FLT_MAX);
+    save_config(c);
+    EXPECT_EQ(load_config(), c);
 }
 
 TEST_F(Settings, RecentFiles) {

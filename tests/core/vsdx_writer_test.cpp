@@ -210,6 +210,9 @@ TEST(VsdxWriter, FixedNumberFormat) {
     } cases[] = {
         {1.0f / 3, 4, "0.3333"}, {-0.00001f, 4, "-0.0000"}, {0.15625f, 4, "0.1562"}, {1e20f, 1, "100000002004087734272.0"},
         {2.0f, 1, "2.0"}, {-12.25f, 1, "-12.2"},
+        // Never "inf" or "nan": the nearest finite value.
+        {INFINITY, 1, "340282346638528859811704183484516925440.0"}, {-INFINITY, 1, "-340282346638528859811704183484516925440.0"},
+        {NAN, 4, "0.0000"},
     };
     for (const Case& c : cases) {
         std::string out;

@@ -56,6 +56,34 @@ TEST(XmlReader, SyntaxErrorEndsReadingAfterWhatCameBefore) {
     for (const Case& c : cases) EXPECT_EQ(events(c.xml), c.expected) << c.xml;
 }
 
+TEST(XmlReader, CommentsAndInstructionsInsideADeclarationAreSkippedWhole) {
+    struct Case {
+        const char* xml;
+        V expected;
+    } cases[] = {
+        {"<!DOCTYPE x [ <!-- don't --> ]><a/>", {"<a/>"}},
+        {"<!DOCTYPE x [ <?pi it's ?> ]><a/>", {"<a/>"}},
+        {"<!DOCTYPE x [ <!-- ]> \" --> <!ENTITY e \"]>'\"> <?pi > ] ?> ]><a>t</a>", {"<a", "'t", "</a"}},
+        {"<!DOCTYPE x [ <!-- never closed ]><a/>", {"!"}},
+        {"<!DOCTYPE x [ <?pi never closed ]><a/>", {"!"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(events(c.xml), c.expected) << c.xml;
+}
+
+TEST(XmlReader, ManyAttributesKeepTheFirstOfEachName) {
+    // Far more attributes than any real tag: a repeat is still dropped, in linear time.
+    std::string tag;
+    const int count = 300000;
+    for (int i = 0; i < count; ++i) tag += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    tag += " a3=\"again\" a20=\"again\" a299999=\"again\" z=\"last\"";
+    auto attrs = element_attributes(tag);
+    ASSERT_EQ(attrs.size(), size_t(count) + 1);
+    EXPECT_EQ(attrs[3].second, "3");
+    EXPECT_EQ(attrs[20].second, "20");
+    EXPECT_EQ(attrs[count - 1].second, "299999");
+    EXPECT_EQ(attrs.back(), (std::pair<std::string_view, std::string_view>{"z", "last"}));
+}
+
 TEST(XmlReader, ElementAttributesSkipMalformedAndKeepFirstOfARepeat) {
     auto attrs = element_attributes(" a=\"1\" bad b = '2' c=3 d=\"x\" a=\"again\" e=\"&lt;\"");
     std::vector<std::pair<std::string, std::string>> got(attrs.begin(), attrs.end());

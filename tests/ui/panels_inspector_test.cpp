@@ -1,4 +1,8 @@
 // Inspector: its views, the working copy and the write-back.
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+
 #include "panels_fixture.h"
 
 namespace panels_test {
@@ -109,6 +113,31 @@ TEST_F(InspectorTest, ShowingOutOfRangeValuesWritesNothing) {
     ASSERT_TRUE(click("なし"));
     EXPECT_FLOAT_EQ(shape(1).font_size, 36.0f);
     EXPECT_FLOAT_EQ(shape(1).width, 1500.0f);
+}
+
+TEST_F(InspectorTest, GeometryFieldsRefuseValuesThatAreNotFinite) {
+    app.selection = {2};
+    h->frame();
+    const DiagramShape before = shape(2);
+    for (const char* typed : {"1e39", "-1e39", "inf", "nan"}) {
+        for (const char* field : {"##geometry_x", "##geometry_y", "##geometry_width", "##geometry_height"}) {
+            ASSERT_TRUE(h->double_click(field)) << field;
+            h->press_key(GLFW_KEY_A, ui::ModCtrl);
+            h->type_text(typed);
+            h->press_key(GLFW_KEY_ENTER);
+            h->frames(2);
+            const DiagramShape& s = shape(2);
+            for (float v : {s.x, s.y, s.width, s.height}) EXPECT_TRUE(std::isfinite(v)) << typed << " in " << field;
+        }
+    }
+    // A finite value typed the same way is taken.
+    ASSERT_TRUE(h->double_click("##geometry_x"));
+    h->press_key(GLFW_KEY_A, ui::ModCtrl);
+    h->type_text("321");
+    h->press_key(GLFW_KEY_ENTER);
+    h->frame();
+    EXPECT_FLOAT_EQ(shape(2).x, 321.0f);
+    EXPECT_EQ(shape(2).kind, before.kind);
 }
 
 TEST_F(InspectorTest, ConnectorEditsAndDelete) {

@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/editor_app.h"
@@ -78,7 +79,14 @@ void show_geometry_grid(float& x, float& y, float& width, float& height, bool& c
             const ImGuiSliderFlags flags =
                 r.min < r.max ? ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat
                               : ImGuiSliderFlags_NoRoundToFormat;
-            if (ui::drag_float(r.id, r.value, 1.0f, r.min, r.max, "%.1f", flags)) changed = true;
+            // A typed value that is not finite (1e39, inf, nan) is refused: no file could hold it.
+            const float before = *r.value;
+            if (ui::drag_float(r.id, r.value, 1.0f, r.min, r.max, "%.1f", flags)) {
+                if (std::isfinite(*r.value))
+                    changed = true;
+                else
+                    *r.value = before;
+            }
         }
         ImGui::EndTable();
     }
