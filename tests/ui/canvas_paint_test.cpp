@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <string>
 
 #include "canvas/canvas_rules.h"
@@ -224,5 +225,43 @@ TEST_F(CanvasPaintTest, ScreenPolylineIgnoresRepeatedPoints) {
     const Point closed_repeat[] = {{0, 0}, {50, 0}, {50, 50}, {0, 0}};
     const Point closed[] = {{0, 0}, {50, 0}, {50, 50}};
     EXPECT_EQ(vertices(closed_repeat, true), vertices(closed, true));
+    ImGui::EndFrame();
+}
+
+// A route whose stub doubles back (a Right port to the Top port of a shape below and to the
+// left) keeps its full width along every segment instead of tapering into the turn.
+TEST_F(CanvasPaintTest, ScreenPolylineKeepsItsWidthWhereItDoublesBack) {
+    ImGui::NewFrame();
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRectFullScreen();
+    DrawListPainter painter(&list);
+    const std::vector<Point> route =
+        route_connector({100, 50}, PortSide::Right, {40, 200}, PortSide::Top, ConnectorRouting::Orthogonal, 24);
+    ASSERT_EQ(route[2], (Point{40, 50}));  // the stub to x 124 and back
+    const float width = 4.0f;
+    painter.polyline(route, IM_COL32_WHITE, width);
+
+    const auto covered = [&list](Point p) {
+        const auto& idx = list.IdxBuffer;
+        const auto& vtx = list.VtxBuffer;
+        for (int i = 0; i + 2 < idx.Size; i += 3) {
+            const ImVec2 a = vtx[idx[i]].pos, b = vtx[idx[i + 1]].pos, c = vtx[idx[i + 2]].pos;
+            const auto side = [&p](ImVec2 u, ImVec2 v) { return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x); };
+            const float d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
+            if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        const Point a = route[i], b = route[i + 1];
+        const float len = std::hypot(b.x - a.x, b.y - a.y);
+        const Point n{-(b.y - a.y) / len, (b.x - a.x) / len};
+        for (float t : {0.2f, 0.5f, 0.8f}) {
+            const Point m = a + (b - a) * t;
+            for (float k : {-0.35f, 0.35f})
+                EXPECT_TRUE(covered(m + n * (k * width))) << "segment " << i << " at " << t << ", side " << k;
+        }
+    }
     ImGui::EndFrame();
 }

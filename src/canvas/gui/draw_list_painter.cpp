@@ -54,7 +54,19 @@ void DrawListPainter::line(Point a, Point b, uint32_t color, float width) {
 
 void DrawListPainter::polyline(std::span<const Point> points, uint32_t color, float width) {
     const std::span<const ImVec2> pts = without_repeats(points, scratch_);
-    list_->AddPolyline(pts.data(), static_cast<int>(pts.size()), color, ImDrawFlags_None, width);
+    // The toolkit joins segments with the average of their normals, which vanishes where a line
+    // turns back on itself (an orthogonal route whose stub doubles back) and tapers both segments
+    // to a point. Such a line is painted in pieces that meet at the turn.
+    size_t first = 0;
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+        const ImVec2 a{pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y};
+        const ImVec2 b{pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y};
+        if (a.x * b.x + a.y * b.y < 0) {
+            list_->AddPolyline(pts.data() + first, static_cast<int>(i + 1 - first), color, ImDrawFlags_None, width);
+            first = i;
+        }
+    }
+    list_->AddPolyline(pts.data() + first, static_cast<int>(pts.size() - first), color, ImDrawFlags_None, width);
 }
 
 void DrawListPainter::fill_polygon(std::span<const Point> points, uint32_t color) {
