@@ -106,16 +106,25 @@ float distance_to_segment(Point p, Point a, Point b) {
     return length(p - (a + ab * t));
 }
 
-std::optional<uint64_t> hit_test_shape(std::span<const DiagramShape> shapes, Point pt) {
+const DiagramShape* shape_at(std::span<const DiagramShape> shapes, Point pt) {
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
         if (it->x <= pt.x && pt.x <= it->x + it->width && it->y <= pt.y && pt.y <= it->y + it->height)
-            return it->id;
+            return &*it;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<uint64_t> hit_test_shape(std::span<const DiagramShape> shapes, Point pt) {
+    const DiagramShape* s = shape_at(shapes, pt);
+    return s ? std::optional<uint64_t>(s->id) : std::nullopt;
+}
+
+float connector_hit_tolerance(float zoom) {
+    return zoom > 0 ? std::max(kConnectorHitTolerance, kConnectorHitFloor / zoom) : kConnectorHitTolerance;
 }
 
 std::optional<uint64_t> hit_test_connector(const DiagramPage& page, Point pt) {
-    return hit_test_connector(page, pt, [&page](uint64_t id) -> const DiagramShape* {
+    return hit_test_connector(page, pt, kConnectorHitTolerance, [&page](uint64_t id) -> const DiagramShape* {
         for (const auto& s : page.shapes)
             if (s.id == id) return &s;
         return nullptr;

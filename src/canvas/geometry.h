@@ -46,20 +46,26 @@ float distance_to_segment(Point p, Point a, Point b);
 
 // The topmost shape (last in the list) whose rectangle contains the point, edges included.
 std::optional<uint64_t> hit_test_shape(std::span<const DiagramShape> shapes, Point point);
+// The same shape itself, or null.
+const DiagramShape* shape_at(std::span<const DiagramShape> shapes, Point point);
 
-// Connector pick tolerance, in document units.
+// Connector pick tolerance, in document units, and its floor in screen points.
 inline constexpr float kConnectorHitTolerance = 8.0f;
+inline constexpr float kConnectorHitFloor = 5.0f;
+// The tolerance the canvas picks with at a zoom: 8 units, but never under 5 screen points.
+float connector_hit_tolerance(float zoom);
 // Stub of the routes in document units; the canvas paints with this times the zoom.
 inline constexpr float kConnectorStub = 24.0f;
 
 // The topmost connector whose route (document units) passes within 8 units of the point.
 std::optional<uint64_t> hit_test_connector(const DiagramPage& page, Point point);
 
-// The same test with the connectors' shapes found by `find_shape` (id → const DiagramShape*,
-// null when missing), which must answer the first shape of the page with that id; the canvas
-// passes its per-frame index.
+// The same test within `tolerance` units, with the connectors' shapes found by `find_shape`
+// (id → const DiagramShape*, null when missing), which must answer the first shape of the page
+// with that id; the canvas passes its per-frame index.
 template <class FindShape>
-std::optional<uint64_t> hit_test_connector(const DiagramPage& page, Point point, const FindShape& find_shape) {
+std::optional<uint64_t> hit_test_connector(const DiagramPage& page, Point point, float tolerance,
+                                           const FindShape& find_shape) {
     Route route;
     for (auto it = page.connectors.rbegin(); it != page.connectors.rend(); ++it) {
         const DiagramShape* from = find_shape(it->from_shape_id);
@@ -68,7 +74,7 @@ std::optional<uint64_t> hit_test_connector(const DiagramPage& page, Point point,
         route_connector(port_point(*from, it->from_port), it->from_port, port_point(*to, it->to_port), it->to_port,
                         it->routing, kConnectorStub, route);
         for (int i = 0; i + 1 < route.count; ++i)
-            if (distance_to_segment(point, route.points[i], route.points[i + 1]) <= kConnectorHitTolerance)
+            if (distance_to_segment(point, route.points[i], route.points[i + 1]) <= tolerance)
                 return it->id;
     }
     return std::nullopt;

@@ -422,3 +422,51 @@ TEST_F(CanvasTest, CursorFollowsThePointerAndRulersShiftTheOrigin) {
     EXPECT_NEAR(state.cursor.x, 10, 1e-3);
     EXPECT_NEAR(state.cursor.y, 20, 1e-3);
 }
+
+TEST_F(CanvasTest, ShapesMoveByTheirBodyAtLowZoom) {
+    // At these zooms the 16-point port reach once covered the whole of a 120 × 60 shape.
+    for (float zoom : {0.2f, 0.31f, 0.5f}) {
+        for (bool selected : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "zoom " << zoom << (selected ? ", selected" : ""));
+            page.shapes = {make_shape(1, 100, 100), make_shape(2, 400, 100)};
+            page.connectors.clear();
+            selection = selected ? std::vector<uint64_t>{1} : std::vector<uint64_t>{};
+            state.zoom = zoom;
+            state.pan = {60, 45};
+
+            move({160, 130});
+            EXPECT_EQ(state.hover_port, std::nullopt);  // no port marker over the body's middle
+            drag({160, 130}, {260, 190});
+            EXPECT_EQ(shape(1).x, 200);
+            EXPECT_EQ(shape(1).y, 160);
+            EXPECT_TRUE(page.connectors.empty());
+            EXPECT_EQ(count_outputs(&CanvasOutput::no_snapshot, false), 1);
+
+            // A port stays reachable from just outside the shape: 2 points above its Top port.
+            const ImVec2 top = screen({260, 160});
+            move_screen({top.x, top.y - 2});
+            EXPECT_EQ(state.hover_port, (HoveredPort{1, PortSide::Top}));
+            drag_screen({top.x, top.y - 2}, screen({460, 130}));
+            ASSERT_EQ(page.connectors.size(), 1u);
+            EXPECT_EQ(page.connectors[0].from_port, PortSide::Top);
+            EXPECT_EQ(page.connectors[0].to_shape_id, 2u);
+        }
+    }
+}
+
+TEST_F(CanvasTest, ConnectorsStayClickableWhenZoomedOut) {
+    page.shapes = {make_shape(1, 100, 100), make_shape(2, 600, 100)};
+    DiagramConnector c = new_canvas_connector(9, 1, PortSide::Right, 2, PortSide::Left);
+    c.routing = ConnectorRouting::Straight;
+    page.connectors = {c};
+    // The connector runs along y = 130; offsets below it in document units.
+    struct Case { float zoom, offset; bool hit; };
+    for (Case k : {Case{1.0f, 8, true}, Case{1.0f, 9, false}, Case{0.2f, 20, true}, Case{0.2f, 30, false},
+                   Case{0.5f, 9.5f, true}}) {
+        SCOPED_TRACE(::testing::Message() << "zoom " << k.zoom << ", offset " << k.offset);
+        state.zoom = k.zoom;
+        selected_connector.reset();
+        click({400, 130 + k.offset});
+        EXPECT_EQ(selected_connector.has_value(), k.hit);
+    }
+}

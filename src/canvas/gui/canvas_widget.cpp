@@ -133,26 +133,50 @@ private:
     std::vector<uint64_t> ids_;
 };
 
-// hit_test_connector with the shapes found through the frame's index.
-std::optional<uint64_t> connector_at(const DiagramPage& page, const ShapeIndex& index, Point q) {
-    return hit_test_connector(page, q, [&index](uint64_t id) { return index.find(id); });
+// hit_test_connector at the view's tolerance, with the shapes found through the frame's index.
+std::optional<uint64_t> connector_at(const DiagramPage& page, const ShapeIndex& index, float zoom, Point q) {
+    return hit_test_connector(page, q, connector_hit_tolerance(zoom), [&index](uint64_t id) { return index.find(id); });
 }
 
-std::optional<HoveredPort> port_near(const DiagramPage& page, const View& view, Point p) {
+// Pick radii in screen points: a port within this of the pointer is hovered, 16 inside a
+// shape's rectangle grown by 8 and 10 beyond; a handle within 9 of it is grabbed.
+constexpr float kPortReach = 16.0f, kPortReachOutside = 10.0f, kPortBand = 8.0f, kHandleReach = 9.0f;
+
+// Inside a shape's body the reach of ports and handles shrinks to a third of the body's smaller
+// side on screen, so the middle of every shape is left for moving it at any zoom.
+float body_reach(const View& view, const DiagramShape& body, float reach) {
+    const Rect r = view.shape_rect(body);
+    const float side = std::min(std::fabs(r.max.x - r.min.x), std::fabs(r.max.y - r.min.y));
+    return std::min(reach, side / 3.0f);
+}
+
+// The port within reach of screen point p, topmost shape first; `body` is the topmost shape
+// under p, if any.
+std::optional<HoveredPort> port_near(const DiagramPage& page, const View& view, Point p, const DiagramShape* body) {
+    const float inside_reach = body ? body_reach(view, *body, kPortReach) : 0.0f;
     for (auto it = page.shapes.rbegin(); it != page.shapes.rend(); ++it) {
         const Rect sr = view.shape_rect(*it);
-        // Every port lies on the rectangle's outline, so none is within 16 points of a pointer
-        // outside the rectangle grown by 16 (taken corner-wise: a stored size may be negative).
-        const Point lo{std::min(sr.min.x, sr.max.x) - 16.0f, std::min(sr.min.y, sr.max.y) - 16.0f};
-        const Point hi{std::max(sr.min.x, sr.max.x) + 16.0f, std::max(sr.min.y, sr.max.y) + 16.0f};
+        // Every port lies on the rectangle's outline, so none is within reach of a pointer
+        // outside the rectangle grown by the largest reach (taken corner-wise: a stored size
+        // may be negative).
+        const Point lo{std::min(sr.min.x, sr.max.x) - kPortReach, std::min(sr.min.y, sr.max.y) - kPortReach};
+        const Point hi{std::max(sr.min.x, sr.max.x) + kPortReach, std::max(sr.min.y, sr.max.y) + kPortReach};
         if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) continue;
-        const Rect s = grown(sr, 8.0f);
-        const bool inside = s.min.x <= p.x && p.x <= s.max.x && s.min.y <= p.y && p.y <= s.max.y;
-        const float radius = inside ? 16.0f : 10.0f;
+        float radius = inside_reach;
+        if (!body) {
+            const Rect s = grown(sr, kPortBand);
+            const bool near = s.min.x <= p.x && p.x <= s.max.x && s.min.y <= p.y && p.y <= s.max.y;
+            radius = near ? kPortReach : kPortReachOutside;
+        }
         for (PortSide side : kMarkerSides)
             if (distance(view.to_screen(port_point(*it, side)), p) <= radius) return HoveredPort{it->id, side};
     }
     return std::nullopt;
+}
+
+// The topmost shape under screen point p.
+const DiagramShape* body_at(const DiagramPage& page, const View& view, Point p) {
+    return shape_at(page.shapes, view.to_doc(p));
 }
 
 struct Frame {
@@ -348,7 +372,7 @@ void select_click(Frame& f, const ShapeIndex& index, Point q, bool shift) {
         } else {
             f.selection.assign(1, *id);
         }
-    } else if (auto cid = connector_at(f.page, index, q)) {
+    } else if (auto cid = connector_at(f.page, index, f.view.zoom, q)) {
         f.selection.clear();
         f.selected_connector = *cid;
     } else if (!shift) {
@@ -364,15 +388,17 @@ bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
         f.state.drag = DragPanning{};
         return false;
     }
-    if (auto port = port_near(f.page, f.view, p)) {
+    const DiagramShape* body = body_at(f.page, f.view, p);
+    if (auto port = port_near(f.page, f.view, p, body)) {
         f.state.drag = DragConnecting{port->side, port->shape_id, q};
         return false;
     }
     if (f.selection.size() == 1) {
         if (const DiagramShape* s = index.find(f.selection.front())) {
             const Rect g = grown(f.view.shape_rect(*s), 3.0f);
+            const float reach = body ? body_reach(f.view, *body, kHandleReach) : kHandleReach;
             for (ResizeHandle h : kHandles) {
-                if (distance(handle_center(g, h), p) <= 9.0f) {
+                if (distance(handle_center(g, h), p) <= reach) {
                     f.state.drag = DragResizing{h, s->id, {s->x, s->y, s->x + s->width, s->y + s->height}, q};
                     f.out.no_snapshot = false;
                     return false;
@@ -468,7 +494,7 @@ void run_pointer_rules(Frame& f, const ShapeIndex& index, const PointerInput& in
                 f.out.edit_shape_text = *id;
                 return;
             }
-            if (auto id = connector_at(f.page, index, q)) {
+            if (auto id = connector_at(f.page, index, f.view.zoom, q)) {
                 f.out.edit_connector_label = *id;
                 return;
             }
@@ -597,7 +623,7 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     paint_connectors(f, index);
     paint_shapes(f, SelectionSet(selection));
 
-    state.hover_port = have_pointer ? port_near(page, view, mouse) : std::nullopt;
+    state.hover_port = have_pointer ? port_near(page, view, mouse, body_at(page, view, mouse)) : std::nullopt;
     paint_port_markers(f);
 
     PointerInput in;
