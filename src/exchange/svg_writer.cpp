@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "canvas/geometry.h"
-#include "exchange/page_index.h"
+#include "canvas/shape_index.h"
 #include "exchange/vsdx_writer.h"
 #include "exchange/xml_text.h"
 

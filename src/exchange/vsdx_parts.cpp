@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "canvas/geometry.h"
-#include "exchange/page_index.h"
+#include "canvas/shape_index.h"
 #include "exchange/vsdx_writer.h"
 #include "exchange/xml_text.h"
 #include "model/json_writer.h"

@@ -1,8 +1,10 @@
 #include "canvas/geometry.h"
+#include "canvas/shape_index.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 using namespace tolvane;
@@ -132,4 +134,36 @@ TEST(HitTestConnector, ToleranceAndMissingShapes) {
 TEST(DistanceToSegment, DegenerateSegmentMeasuresToItsPoint) {
     EXPECT_FLOAT_EQ(distance_to_segment({3, 4}, {0, 0}, {0, 0}), 5.0f);
     EXPECT_FLOAT_EQ(distance_to_segment({5, 3}, {0, 0}, {10, 0}), 3.0f);
+}
+
+// The index answers what a scan of the list answers: the first shape with the id, or none.
+TEST(ShapeIndexTest, FindsTheFirstShapeWithAnIdLikeAScan) {
+    std::mt19937_64 rng(16);
+    for (int round = 0; round < 300; ++round) {
+        const int n = static_cast<int>(rng() % 200);
+        // Dense ids with repeats, ids around the top of the range, or sparse ones.
+        const int style = round % 3;
+        std::vector<DiagramShape> shapes;
+        std::vector<uint64_t> probes{0, UINT64_MAX};
+        for (int i = 0; i < n; ++i) {
+            const uint64_t id = style == 0   ? 1 + rng() % static_cast<uint64_t>(n + 3)
+                                : style == 1 ? UINT64_MAX - rng() % 50
+                                             : rng();
+            DiagramShape s = new_shape(id, ShapeKind::Rectangle, static_cast<float>(i), 0, "");
+            shapes.push_back(s);
+            probes.push_back(id);
+            probes.push_back(id + 1);
+            probes.push_back(id - 1);
+        }
+        const ShapeIndex index{std::span<const DiagramShape>(shapes)};
+        for (uint64_t id : probes) {
+            const DiagramShape* scan = nullptr;
+            for (const DiagramShape& s : shapes)
+                if (s.id == id) {
+                    scan = &s;
+                    break;
+                }
+            ASSERT_EQ(index.find(id), scan) << "round " << round << ", id " << id;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "canvas/canvas_rules.h"
@@ -264,4 +265,124 @@ TEST_F(CanvasPaintTest, ScreenPolylineKeepsItsWidthWhereItDoublesBack) {
         }
     }
     ImGui::EndFrame();
+}
+
+namespace {
+
+// The screen bounds of what a primitive paints, stroke width included.
+Rect painted_bounds(const Prim& p, RecordingPainter& measure) {
+    const float half = p.width / 2;
+    Rect b{p.points[0], p.points[0]};
+    const auto add = [&b](Point q) {
+        b.min = {std::min(b.min.x, q.x), std::min(b.min.y, q.y)};
+        b.max = {std::max(b.max.x, q.x), std::max(b.max.y, q.y)};
+    };
+    switch (p.kind) {
+    case Prim::FillCircle:
+    case Prim::StrokeCircle: {
+        const Point c = p.points[0];
+        return {{c.x - p.value - half, c.y - p.value - half}, {c.x + p.value + half, c.y + p.value + half}};
+    }
+    case Prim::FillEllipse:
+    case Prim::StrokeEllipse: {
+        const Point c = p.points[0], r{std::fabs(p.points[1].x) + half, std::fabs(p.points[1].y) + half};
+        return {c - r, c + r};
+    }
+    case Prim::Text: add(p.points[0] + measure.text_size(p.value, p.text)); return b;
+    default:
+        for (const Point& q : p.points) add(q);
+        return {{b.min.x - half, b.min.y - half}, {b.max.x + half, b.max.y + half}};
+    }
+}
+
+bool same_primitive(const Prim& a, const Prim& b) {
+    return a.kind == b.kind && a.points == b.points && a.color == b.color && a.value == b.value &&
+           a.width == b.width && a.text == b.text;
+}
+
+DiagramPage random_page(std::mt19937& rng, Point around) {
+    const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    DiagramPage page;
+    page.page_size = static_cast<PageSize>(pick(4));
+    const int shapes = pick(60);
+    // Dense ids with repeats, or sparse ones (the index then searches a sorted list).
+    const bool sparse = pick(3) == 0;
+    std::vector<uint64_t> ids;
+    for (int i = 0; i < shapes; ++i) {
+        const uint64_t id = sparse ? std::uniform_int_distribution<uint64_t>(1, uint64_t{1} << 50)(rng)
+                                   : static_cast<uint64_t>(1 + pick(shapes + 5));
+        ids.push_back(id);
+        DiagramShape s = new_shape(id, static_cast<ShapeKind>(pick(kShapeKindCount)), around.x + uniform(-1500, 1500),
+                                   around.y + uniform(-1500, 1500), "");
+        s.width = uniform(-60, 400);  // only files give negative sizes
+        s.height = uniform(-60, 300);
+        s.shadow = pick(2) ? ShadowStyle::Dropped : ShadowStyle::Flat;
+        s.stroke_width = uniform(0.5f, 6);
+        s.font_size = uniform(6, 40);
+        const char* texts[] = {"", "処理", "長いテキストの図形 ※★", "二行\n目"};
+        s.text = texts[pick(4)];
+        page.shapes.push_back(s);
+    }
+    const int connectors = shapes ? pick(2 * shapes) : 0;
+    for (int i = 0; i < connectors; ++i) {
+        const uint64_t from = pick(8) ? ids[static_cast<size_t>(pick(shapes))] : 987654321;  // some dangle
+        const uint64_t to = ids[static_cast<size_t>(pick(shapes))];
+        DiagramConnector c = new_canvas_connector(static_cast<uint64_t>(1000 + i), from, static_cast<PortSide>(pick(5)),
+                                                  to, static_cast<PortSide>(pick(5)));
+        c.routing = static_cast<ConnectorRouting>(pick(3));
+        c.arrow = static_cast<ArrowStyle>(pick(5));
+        c.dash = pick(2) ? DashStyle::Dashed : DashStyle::Solid;
+        c.stroke_width = uniform(0.5f, 8);
+        c.label = pick(2) ? "はい" : "";
+        page.connectors.push_back(c);
+    }
+    return page;
+}
+
+}  // namespace
+
+// What a small view paints of a page, after skipping what lies off it, is exactly what a view
+// large enough to hold the whole page paints within the small view's rectangle.
+TEST_F(CanvasPaintTest, CullingPaintsWhatAFullViewPaintsInside) {
+    ImGui::GetIO().DisplaySize = {20000, 20000};
+    settings.ruler_visibility = Visibility::Hidden;
+    const ImRect small({10000, 10000}, {11000, 10800});
+    const Rect view{{small.Min.x, small.Min.y}, {small.Max.x, small.Max.y}};
+    std::mt19937 rng(16);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const float zoom = std::uniform_real_distribution<float>(0.2f, 3.5f)(rng);
+        const Point around{std::uniform_real_distribution<float>(0, 2000)(rng),
+                           std::uniform_real_distribution<float>(0, 1500)(rng)};
+        page = random_page(rng, around);
+        selection.clear();
+        for (const DiagramShape& s : page.shapes)
+            if (rng() % 4 == 0) selection.push_back(s.id);
+        selected_connector = page.connectors.empty() ? std::nullopt : std::optional<uint64_t>(page.connectors[0].id);
+        settings.tool = rng() % 2 ? kToolConnect : kToolSelect;
+        settings.grid_visibility = rng() % 2 ? Visibility::Visible : Visibility::Hidden;
+        state.zoom = zoom;
+
+        // The same document-to-screen mapping for both regions: whole screen points only.
+        const Point full_pan{std::round(10400 - around.x * zoom), std::round(10400 - around.y * zoom)};
+        std::vector<Prim> full, culled;
+        for (bool whole : {true, false}) {
+            recorder.prims.clear();
+            state.pan = whole ? full_pan : full_pan - Point{small.Min.x, small.Min.y};
+            const ImRect region = whole ? ImRect({0, 0}, {20000, 20000}) : small;
+            tolvane::testing::canvas_frame([&](const ImRect&) {
+                show_canvas_with_painter(recorder, region, page, state, selection, selected_connector, settings);
+            });
+            std::vector<Prim>& into = whole ? full : culled;
+            // The canvas background differs with the region; everything else is compared.
+            for (const Prim& p : recorder.prims)
+                if (!(p.kind == Prim::FillRect && p.color == slot_color(5)) &&
+                    painted_bounds(p, recorder).max.x >= view.min.x && painted_bounds(p, recorder).min.x <= view.max.x &&
+                    painted_bounds(p, recorder).max.y >= view.min.y && painted_bounds(p, recorder).min.y <= view.max.y)
+                    into.push_back(p);
+        }
+        ASSERT_EQ(culled.size(), full.size());
+        for (size_t i = 0; i < full.size(); ++i) ASSERT_TRUE(same_primitive(culled[i], full[i])) << "primitive " << i;
+    }
 }

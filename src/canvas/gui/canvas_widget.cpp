@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "canvas/canvas_rules.h"
+#include "canvas/shape_index.h"
 
 namespace tolvane {
 
@@ -40,6 +41,11 @@ float text_reach(std::string_view text, float size) {
     return size * 2 * static_cast<float>(lines);
 }
 
+// The same rectangle with min ≤ max on both axes (a stored width or height may be negative).
+Rect normalized(Rect r) {
+    return {{std::min(r.min.x, r.max.x), std::min(r.min.y, r.max.y)}, {std::max(r.min.x, r.max.x), std::max(r.min.y, r.max.y)}};
+}
+
 Rect grown(Rect r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
 
 bool overlaps(Rect a, Rect b) {
@@ -67,59 +73,6 @@ uint32_t with_alpha_scaled(uint32_t color, float k) {
     const auto a = static_cast<uint32_t>(std::lround(static_cast<float>(color >> IM_COL32_A_SHIFT) * k));
     return (color & ~IM_COL32_A_MASK) | (std::min(a, 255u) << IM_COL32_A_SHIFT);
 }
-
-// Shapes by id for the frame: the first shape of the page with each id, found without
-// scanning the list once per connector. Ids are usually a dense range, which a direct table
-// serves; otherwise a sorted list is searched.
-class ShapeIndex {
-public:
-    explicit ShapeIndex(const std::vector<DiagramShape>& shapes) : shapes_(shapes) {
-        table_.clear();
-        entries_.clear();
-        if (shapes.empty()) return;
-        uint64_t lo = shapes[0].id, hi = shapes[0].id;
-        for (const auto& s : shapes) {
-            lo = std::min(lo, s.id);
-            hi = std::max(hi, s.id);
-        }
-        if (hi - lo < 4 * shapes.size() + 64) {
-            base_ = lo;
-            table_.assign(static_cast<size_t>(hi - lo + 1), -1);
-            for (size_t i = shapes.size(); i-- > 0;) table_[static_cast<size_t>(shapes[i].id - lo)] = static_cast<int32_t>(i);
-            return;
-        }
-        entries_.reserve(shapes.size());
-        for (size_t i = 0; i < shapes.size(); ++i) entries_.push_back({shapes[i].id, i});
-        std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
-    }
-
-    const DiagramShape* find(uint64_t id) const {
-        if (!table_.empty()) {
-            if (id < base_ || id - base_ >= table_.size()) return nullptr;
-            const int32_t i = table_[static_cast<size_t>(id - base_)];
-            return i < 0 ? nullptr : &shapes_[static_cast<size_t>(i)];
-        }
-        auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                   [](const Entry& e, uint64_t v) { return e.id < v; });
-        if (it == entries_.end() || it->id != id) return nullptr;
-        return &shapes_[it->index];
-    }
-    DiagramShape* find_mut(std::vector<DiagramShape>& shapes, uint64_t id) const {
-        const DiagramShape* s = find(id);
-        return s ? &shapes[static_cast<size_t>(s - shapes_.data())] : nullptr;
-    }
-
-private:
-    struct Entry {
-        uint64_t id;
-        size_t index;
-    };
-    const std::vector<DiagramShape>& shapes_;
-    uint64_t base_ = 0;
-    // Kept between frames only to reuse their memory.
-    static inline thread_local std::vector<int32_t> table_;
-    static inline thread_local std::vector<Entry> entries_;
-};
 
 // Membership in the selection, sorted once per frame so large selections stay cheap.
 class SelectionSet {
@@ -281,7 +234,7 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
             const Point ts = f.painter.text_size(size, c.label);
             const Point half{(ts.x + 10 * z) / 2, (ts.y + 4 * z) / 2};
             const Rect box{m - half, m + half};
-            if (!overlaps(box, f.clip)) continue;
+            if (!overlaps(grown(box, 1.0f), f.clip)) continue;  // the outline reaches half its width out
             f.painter.fill_rect(box, f.palette.slot[6], 4);
             f.painter.stroke_rect(box, color, 4, 1.0f);
             f.painter.text({m.x - ts.x / 2, m.y - ts.y / 2}, size, color, c.label);
@@ -297,7 +250,7 @@ void paint_shapes(Frame& f, const SelectionSet& selected) {
         const Rect sr = f.view.shape_rect(s);
         const bool is_selected = selected.contains(s.id);
         const float stroke_width = std::max(s.stroke_width * z, 1.0f);
-        if (overlaps(grown(sr, body_margin + stroke_width), f.clip)) {
+        if (overlaps(grown(normalized(sr), body_margin + stroke_width), f.clip)) {
             if (s.shadow == ShadowStyle::Dropped && s.kind != ShapeKind::TextOnly)
                 f.painter.fill_rect({{sr.min.x + 4 * z, sr.min.y + 4 * z}, {sr.max.x + 4 * z, sr.max.y + 4 * z}},
                                     kShapeShadow, 5 * z);
@@ -316,7 +269,7 @@ void paint_shapes(Frame& f, const SelectionSet& selected) {
         }
         if (is_selected) {
             const Rect g = grown(sr, 3.0f);
-            if (!overlaps(grown(g, 6.0f), f.clip)) continue;
+            if (!overlaps(grown(normalized(g), 6.0f), f.clip)) continue;
             f.painter.stroke_rect(g, f.palette.slot[12], 3, 1.5f);
             for (ResizeHandle h : kHandles) {
                 const Point hc = handle_center(g, h);

@@ -1,0 +1,36 @@
+#include "canvas/shape_index.h"
+
+#include <algorithm>
+
+namespace tolvane {
+
+ShapeIndex::ShapeIndex(std::span<const DiagramShape> shapes) : shapes_(shapes) {
+    if (shapes.empty()) return;
+    uint64_t lo = shapes[0].id, hi = shapes[0].id;
+    for (const auto& s : shapes) {
+        lo = std::min(lo, s.id);
+        hi = std::max(hi, s.id);
+    }
+    if (hi - lo < 4 * shapes.size() + 64 && shapes.size() < INT32_MAX) {
+        base_ = lo;
+        table_.assign(static_cast<size_t>(hi - lo + 1), -1);
+        for (size_t i = shapes.size(); i-- > 0;) table_[static_cast<size_t>(shapes[i].id - lo)] = static_cast<int32_t>(i);
+        return;
+    }
+    entries_.reserve(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i) entries_.push_back({shapes[i].id, i});
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+}
+
+const DiagramShape* ShapeIndex::find(uint64_t id) const {
+    if (!table_.empty()) {
+        if (id < base_ || id - base_ >= table_.size()) return nullptr;
+        const int32_t i = table_[static_cast<size_t>(id - base_)];
+        return i < 0 ? nullptr : &shapes_[static_cast<size_t>(i)];
+    }
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, uint64_t v) { return e.id < v; });
+    if (it == entries_.end() || it->id != id) return nullptr;
+    return &shapes_[it->index];
+}
+
+}  // namespace tolvane
