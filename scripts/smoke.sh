@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Smoke run of the real editor under Xvfb: start Tolvane with a drawing file, wait for its
-# window, check its title, take a screenshot, then close it the way a window manager would.
+# window, check its title, take a screenshot, then close it the way a window manager would; a
+# last start has its window destroyed from outside and must end quietly all the same.
 # Usage: scripts/smoke.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -94,7 +95,11 @@ done
 sleep 2  # let the first frames (font atlas, layout) settle
 xdotool getwindowname "$win" > "$WORK/$name.title"
 import -window root "$OUT/$name.png"
-python3 "$WORK/close_window.py" "$win"
+if [ "${CLOSE_BY:-manager}" = destroy ]; then
+  xdotool windowclose "$win"  # the window destroyed from outside, as at the end of a session
+else
+  python3 "$WORK/close_window.py" "$win"
+fi
 for _ in $(seq 1 50); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
@@ -107,6 +112,7 @@ chmod +x "$work/run_once.sh"
 export PROGRAM="$program" WORK="$work" OUT="$out"
 xvfb-run -a -s "-screen 0 1360x900x24" "$work/run_once.sh" file "$work/smoke.tolv"
 xvfb-run -a -s "-screen 0 1360x900x24" "$work/run_once.sh" start
+CLOSE_BY=destroy xvfb-run -a -s "-screen 0 1360x900x24" "$work/run_once.sh" destroyed "$work/smoke.tolv"
 
 # The wizard window is the only window with a title bar; in the light theme a focused title
 # bar is #D1D1D1 across its 680 pixels.
@@ -131,5 +137,8 @@ case "$start_title" in
   "Tolvane - "*) ;;
   *) echo "smoke: plain start title is '$start_title'"; fail=1 ;;
 esac
+if [ -s "$work/destroyed.log" ]; then
+  echo "smoke: the editor complained when its window was destroyed:"; cat "$work/destroyed.log"; fail=1
+fi
 [ "$fail" -eq 0 ] && echo "smoke: ok ('$title'; screenshots in $out)"
 exit "$fail"

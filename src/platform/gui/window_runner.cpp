@@ -5,6 +5,17 @@
 #include <imgui.h>
 
 #include <GLFW/glfw3.h>
+#if defined(_WIN32)
+#define GLFW_EXPOSE_NATIVE_WIN32
+#include <GLFW/glfw3native.h>
+#elif !defined(__APPLE__)
+#define GLFW_EXPOSE_NATIVE_X11
+#define GLFW_EXPOSE_NATIVE_GLX
+#include <GLFW/glfw3native.h>
+#undef Status  // Xlib's macro; the name is ours
+#endif
+
+#include <algorithm>
 
 #include "platform/gui/draw_data_split.h"
 #include "platform/gui/key_taps.h"
@@ -80,6 +91,68 @@ struct GlfwSession {
         if (ok) glfwTerminate();
     }
 };
+
+// Whether the native window still exists: another program (xdotool windowclose) or the end of
+// the session may destroy it under us. GLFW does not notice; its size queries then return
+// garbage, and on X11 Xlib's default error handler ends the process at the first request.
+#if defined(_WIN32)
+class WindowWatch {
+public:
+    explicit WindowWatch(GLFWwindow* window) : handle_(glfwGetWin32Window(window)) {}
+    void arm() {}
+    bool lost() const { return IsWindow(handle_) == FALSE; }
+
+private:
+    HWND handle_;
+};
+#elif !defined(__APPLE__)
+// Errors about our window and its drawable are noted instead of ending the process; all others
+// go to the handler that was there before (Xlib's, or the file dialog's toolkit). GLFW 3.3 puts
+// Xlib's default back after its own checked requests, so arm() installs ours again. Every frame
+// starts with a size query, a round trip that delivers the errors of the requests before it.
+class WindowWatch {
+public:
+    explicit WindowWatch(GLFWwindow* window) : display_(glfwGetX11Display()) {
+        window_ = glfwGetX11Window(window);
+        drawable_ = glfwGetGLXWindow(window);
+        lost_ = false;
+        arm();
+    }
+    ~WindowWatch() {
+        // The teardown's requests on a lost window fail as well: collect their errors here.
+        arm();
+        if (lost_ && display_) XSync(display_, False);
+    }
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+    void arm() {
+        const XErrorHandler before = XSetErrorHandler(on_error);
+        if (before != on_error) previous_ = before;
+    }
+    bool lost() const { return lost_; }
+
+private:
+    static int on_error(Display* display, XErrorEvent* event) {
+        if (event->resourceid != 0 && (event->resourceid == window_ || event->resourceid == drawable_)) {
+            lost_ = true;
+            return 0;
+        }
+        return previous_ ? previous_(display, event) : 0;
+    }
+    Display* display_;
+    static inline ::Window window_ = 0;
+    static inline GLXWindow drawable_ = 0;
+    static inline bool lost_ = false;
+    static inline XErrorHandler previous_ = nullptr;
+};
+#else
+class WindowWatch {
+public:
+    explicit WindowWatch(GLFWwindow*) {}
+    void arm() {}
+    bool lost() const { return false; }
+};
+#endif
 
 // Set when the context is older than OpenGL 3.2 (no base-vertex draws): large draw lists are
 // then split before they reach the backend.
@@ -164,6 +237,7 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
 
     g_frames_after_input = options.frames_after_input > 0 ? options.frames_after_input : 1;
     g_frames_left = g_frames_after_input;
+    WindowWatch watch(window);
     Viewport viewport;
     viewport.set_title(first_title);
     bool running = app != nullptr;
@@ -179,7 +253,18 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
         update_modifiers(io);
         if (g_frames_left > 0) --g_frames_left;
 
+        // A window destroyed from outside ends the program as a close would, without a frame
+        // that could not be shown; a zero-sized one (minimised) skips frames until it is back,
+        // unless a close is asked for, which the app must still see.
+        watch.arm();
+        int width = 0, height = 0;
+        glfwGetWindowSize(window, &width, &height);
+        if (watch.lost()) break;
         const bool close_requested = glfwWindowShouldClose(window) == GLFW_TRUE;
+        if ((width <= 0 || height <= 0) && !close_requested) {
+            g_frames_left = 0;
+            continue;
+        }
         viewport.begin_frame(close_requested);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
