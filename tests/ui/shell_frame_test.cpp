@@ -155,6 +155,63 @@ TEST_F(ShellFrameTest, UnsavedWindowSaveAndCancel) {
     EXPECT_FALSE(shown(kUnsavedTitle));
 }
 
+// The question is modal: whatever is clicked, dragged or pressed while it is open leaves the
+// parked action, the drawing and the saved state as they were, and the question on top.
+TEST_F(ShellFrameTest, UnsavedWindowIsModal) {
+    const uint64_t box = put(20, 20);
+    app.dirty = true;
+    app.wizard_hidden = false;
+    app.wizard_mode = WizardWindowMode::TemplateGallery;
+    settle();
+    const auto cards = [&] { return ui::find_widgets("このテンプレートを使う ▶"); };
+    ASSERT_EQ(cards().size(), 6u);
+    h->click_at(cards()[0]->rect.GetCenter());
+    ASSERT_TRUE(app.pending_action);
+    EXPECT_EQ(*app.pending_action, PendingAction::apply_template(0));
+    settle();
+    ASSERT_TRUE(shown(kUnsavedTitle));
+    const DiagramDocument before = app.document;
+    const auto question_in_front = [&] {
+        const ImGuiWindow* front = ImGui::GetCurrentContext()->Windows.back();
+        return front && front->ID == h->find(kUnsavedTitle)->id;
+    };
+    EXPECT_TRUE(question_in_front());
+
+    const ui::WidgetRecord* wizard = h->find(kWizardTitle);
+    ASSERT_NE(wizard, nullptr);
+    h->click_at(ImVec2(wizard->rect.Min.x + 20.0f, wizard->rect.Min.y + 8.0f));  // the wizard's title bar
+    h->click_at(cards()[1]->rect.GetCenter());
+    h->frame();
+    EXPECT_TRUE(question_in_front()) << "a click on the wizard does not raise it over the question";
+    EXPECT_EQ(*app.pending_action, PendingAction::apply_template(0)) << "another card does not replace the action";
+
+    ASSERT_TRUE(shown("楕円・円 (Ellipse)"));
+    h->click("楕円・円 (Ellipse)");
+    h->click("💾 保存");
+    // The shape's middle at zoom 1: rulers, then the pan, then its offset on the page.
+    const ImVec2 origin = h->find("canvas_region")->rect.Min;
+    const ImVec2 on_shape(origin.x + 22.0f + 60.0f + 80.0f, origin.y + 22.0f + 45.0f + 50.0f);
+    const ImVec2 moved_to(on_shape.x + 120.0f, on_shape.y + 80.0f);
+    h->drag(on_shape, moved_to);
+    press_keys({GLFW_KEY_O}, ui::ModCtrl);
+    h->frame();
+    EXPECT_EQ(app.document, before) << "no shape added, none moved";
+    EXPECT_TRUE(fake.save_requests.empty());
+    EXPECT_TRUE(fake.open_requests.empty());
+    EXPECT_TRUE(app.dirty);
+    EXPECT_NE(ui::find_widget_containing("● 未保存の変更あり"), nullptr) << "the toolbar agrees with the question";
+    EXPECT_EQ(*app.pending_action, PendingAction::apply_template(0));
+    EXPECT_TRUE(app.undo_stack.empty());
+
+    // Once answered, everything takes input again.
+    ASSERT_TRUE(h->click(kCancelAction));
+    h->frame();
+    EXPECT_FALSE(shown(kUnsavedTitle));
+    h->drag(on_shape, moved_to);
+    EXPECT_NE(page().shapes[0].x, before.pages[0].shapes[0].x) << "the shape moves now";
+    EXPECT_EQ(page().shapes[0].id, box);
+}
+
 TEST_F(ShellFrameTest, UnsavedWindowAnswersTheKeyboard) {
     h->io().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // as create_app sets it
     put(10, 10);

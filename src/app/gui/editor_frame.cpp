@@ -246,15 +246,18 @@ void update_editor(EditorApp& app, Viewport& viewport) {
         }
     }
 
-    // An action parked earlier in this frame shows the unsaved-changes window at once.
-    if (app.pending_action) {
+    // An action parked earlier in this frame shows the unsaved-changes window at once. It is
+    // modal: until it is answered nothing else takes input, so no other window can cover it, no
+    // second request can replace the action and no edit can slip past the question.
+    constexpr const char* kUnsavedTitle = "⚠ 未保存の変更確認 - Tolvane";
+    if (app.pending_action) ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    if (ui::begin_modal(kUnsavedTitle, app.pending_action.has_value(),
+                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                            ImGuiWindowFlags_AlwaysAutoResize)) {
         const PendingAction action = *app.pending_action;
-        ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-        if (ui::begin_window("⚠ 未保存の変更確認 - Tolvane", nullptr,
-                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                 ImGuiWindowFlags_AlwaysAutoResize))
-            show_unsaved_dialog(app, action);
-        ui::end_window();
+        show_unsaved_dialog(app, action);
+        if (!app.pending_action) ImGui::CloseCurrentPopup();
+        ui::end_modal();
     }
 
     forward_close_request(app, viewport);

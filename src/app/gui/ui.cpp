@@ -372,6 +372,28 @@ bool begin_window(std::string_view title, bool* open, ImGuiWindowFlags flags) {
 
 void end_window() { ImGui::End(); }
 
+bool begin_modal(std::string_view title, bool open, ImGuiWindowFlags flags) {
+    const char* id_text = label(title);
+    if (!open) {
+        // Closed where it stands in the popup stack, so no empty frame of it is drawn.
+        const ImGuiID id = ImGui::GetID(id_text);
+        const ImGuiContext& g = *ImGui::GetCurrentContext();
+        for (int i = 0; i < g.OpenPopupStack.Size; ++i) {
+            if (g.OpenPopupStack[i].PopupId != id) continue;
+            ImGui::ClosePopupToLevel(i, true);
+            break;
+        }
+        return false;
+    }
+    if (!ImGui::IsPopupOpen(id_text)) ImGui::OpenPopup(id_text);
+    if (!ImGui::BeginPopupModal(id_text, nullptr, flags)) return false;
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    record_rect(title, w->ID, w->Rect(), ImGui::IsWindowHovered(), ImGui::IsWindowFocused());
+    return true;
+}
+
+void end_modal() { ImGui::EndPopup(); }
+
 ImVec2 text_size(std::string_view t) { return ImGui::CalcTextSize(label(t), nullptr, true); }
 
 ImVec2 button_size(std::string_view l) {

@@ -91,6 +91,12 @@ void item_tooltip(std::string_view text);
 // A window; recorded under its title with its outer rectangle. Always pair with end_window.
 bool begin_window(std::string_view title, bool* open = nullptr, ImGuiWindowFlags flags = 0);
 void end_window();
+// A modal window, called every frame with whether it should be open: it opens on the first
+// call with `open` set and closes (without drawing) on the first call without it. While open it
+// stays on top of every other window, which take no pointer input. When this returns true, draw
+// the body and call end_modal.
+bool begin_modal(std::string_view title, bool open, ImGuiWindowFlags flags = 0);
+void end_modal();
 
 // Size a button with this label takes (for layout helpers).
 ImVec2 button_size(std::string_view label);
