@@ -165,9 +165,9 @@ TEST_F(ShellFrameTest, UnsavedWindowIsModal) {
     settle();
     const auto cards = [&] { return ui::find_widgets("このテンプレートを使う ▶"); };
     ASSERT_EQ(cards().size(), 6u);
-    h->click_at(cards()[0]->rect.GetCenter());
+    h->click_at(cards()[2]->rect.GetCenter());
     ASSERT_TRUE(app.pending_action);
-    EXPECT_EQ(*app.pending_action, PendingAction::apply_template(0));
+    EXPECT_EQ(*app.pending_action, PendingAction::apply_template(2));
     settle();
     ASSERT_TRUE(shown(kUnsavedTitle));
     const DiagramDocument before = app.document;
@@ -180,11 +180,14 @@ TEST_F(ShellFrameTest, UnsavedWindowIsModal) {
     const ui::WidgetRecord* wizard = h->find(kWizardTitle);
     ASSERT_NE(wizard, nullptr);
     h->click_at(ImVec2(wizard->rect.Min.x + 20.0f, wizard->rect.Min.y + 8.0f));  // the wizard's title bar
-    h->click_at(cards()[1]->rect.GetCenter());
+    h->click_at(cards()[3]->rect.GetCenter());
     h->frame();
     EXPECT_TRUE(question_in_front()) << "a click on the wizard does not raise it over the question";
-    EXPECT_EQ(*app.pending_action, PendingAction::apply_template(0)) << "another card does not replace the action";
+    EXPECT_EQ(*app.pending_action, PendingAction::apply_template(2)) << "another card does not replace the action";
 
+    app.wizard_hidden = true;  // out of the way of the canvas; the question stays
+    h->frame();
+    ASSERT_TRUE(shown(kUnsavedTitle));
     ASSERT_TRUE(shown("楕円・円 (Ellipse)"));
     h->click("楕円・円 (Ellipse)");
     h->click("💾 保存");
@@ -200,7 +203,7 @@ TEST_F(ShellFrameTest, UnsavedWindowIsModal) {
     EXPECT_TRUE(fake.open_requests.empty());
     EXPECT_TRUE(app.dirty);
     EXPECT_NE(ui::find_widget_containing("● 未保存の変更あり"), nullptr) << "the toolbar agrees with the question";
-    EXPECT_EQ(*app.pending_action, PendingAction::apply_template(0));
+    EXPECT_EQ(*app.pending_action, PendingAction::apply_template(2));
     EXPECT_TRUE(app.undo_stack.empty());
 
     // Once answered, everything takes input again.
@@ -481,6 +484,36 @@ TEST_F(ShellFrameTest, CommandLineDrawingStartsWithoutTheWizard) {
     EXPECT_EQ(viewport.title(), "Tolvane - 起動図面");
     EXPECT_FALSE(shown(kWizardTitle));
     EXPECT_TRUE(app.config.recent_files.empty());
+}
+
+// The gallery opened first, after a start with a file, gets the window of a normal start and not
+// one fitted to the first frame's few gallery rows.
+TEST_F(ShellFrameTest, GalleryOpenedFirstHasTheSizeOfANormalStart) {
+    const fs::path file = dir / "start.tolv";
+    ASSERT_TRUE(save_document(new_document(), file));
+    const auto gallery_window = [&](bool with_file) {
+        h = std::make_unique<HeadlessHarness>([this] { run_frame(); });  // the window is new again
+        app = new_editor_state();
+        app.dialogs = &dialogs;
+        if (with_file) app.open_from_command_line({"Tolvane", file});
+        settle();
+        if (with_file) {
+            app.ribbon_tab = RibbonTab::WizardTemplates;
+            h->frame();
+            EXPECT_TRUE(h->click("📋 テンプレート一覧ギャラリーを開く"));
+        } else {
+            EXPECT_TRUE(h->click("📋 すぐ使える完成テンプレート集 (6種)"));
+        }
+        settle();
+        EXPECT_EQ(app.wizard_mode, WizardWindowMode::TemplateGallery);
+        const ui::WidgetRecord* w = h->find(kWizardTitle);
+        return w ? w->rect : ImRect();
+    };
+    const ImRect normal = gallery_window(false);
+    const ImRect first = gallery_window(true);
+    EXPECT_GT(normal.GetHeight(), 400.0f);
+    EXPECT_FLOAT_EQ(first.GetWidth(), normal.GetWidth());
+    EXPECT_FLOAT_EQ(first.GetHeight(), normal.GetHeight());
 }
 
 TEST(ShellTheme, StylesFollowTheTheme) {

@@ -221,16 +221,20 @@ void show_wizard(EditorApp& app, ImU32 accent) {
 }  // namespace
 
 void show_wizard_window(EditorApp& app, uint32_t accent) {
+    // The window is sized to what it holds in the hidden frame that measures it when it first
+    // opens. That frame always holds the wizard side: the gallery fits any height, and measured
+    // on its own it would leave the window a few rows tall.
+    const bool measuring = ImGui::GetCurrentWindow()->HiddenFramesCannotSkipItems > 0;
+    const WizardWindowMode side = measuring ? WizardWindowMode::Wizard : app.wizard_mode;
     ui::push_font(14.0f, true);
-    if (panel::inline_selectable("🪄 初心者向け 3ステップ自動作図ウィザード", app.wizard_mode == WizardWindowMode::Wizard))
+    if (panel::inline_selectable("🪄 初心者向け 3ステップ自動作図ウィザード", side == WizardWindowMode::Wizard))
         app.wizard_mode = WizardWindowMode::Wizard;
     panel::vertical_separator();
-    if (panel::inline_selectable("📋 すぐ使える完成テンプレート集 (6種)",
-                                 app.wizard_mode == WizardWindowMode::TemplateGallery))
+    if (panel::inline_selectable("📋 すぐ使える完成テンプレート集 (6種)", side == WizardWindowMode::TemplateGallery))
         app.wizard_mode = WizardWindowMode::TemplateGallery;
     ui::pop_font();
     ImGui::Separator();
-    if (app.wizard_mode == WizardWindowMode::TemplateGallery)
+    if (side == WizardWindowMode::TemplateGallery)
         show_gallery(app);
     else
         show_wizard(app, accent);
