@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -64,29 +68,156 @@ Status write_file_atomic(const fs::path& target, std::string_view bytes) {
 
 #else
 
-Status write_file_atomic(const fs::path& target, std::string_view bytes) {
-    fs::path tmp = temporary_beside(target);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return Status::fail(system_reason(errno));
-    int err = 0;
+namespace {
+
+// Outcome of one step of the replace: 0, or the errno of the failure.
+using Err = int;
+
+Err write_all(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            err = errno;
-            break;
+            return errno;
         }
         done += static_cast<size_t>(n);
     }
+    return 0;
+}
+
+// The file a chain of symlinks ends at (which need not exist yet), so that saving through a
+// link replaces its target and keeps the link.
+Result<fs::path> follow_symlinks(fs::path p) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return Result<fs::path>::ok(std::move(p));
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        ssize_t n = ::readlink(p.c_str(), link.data(), link.size());
+        if (n < 0) return Result<fs::path>::fail(system_reason(errno));
+        link.resize(static_cast<size_t>(n));
+        fs::path next(link);
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return Result<fs::path>::fail(system_reason(ELOOP));
+}
+
+fs::path folder_of(const fs::path& file) {
+    fs::path dir = file.parent_path();
+    return dir.empty() ? fs::path(".") : dir;
+}
+
+bool is_temporary_of(std::string_view entry, std::string_view name) {
+    // The form temporary_beside gives: the name, ".tmp" and eight hexadecimal digits.
+    if (entry.size() != name.size() + 12 || entry.substr(0, name.size()) != name ||
+        entry.substr(name.size(), 4) != ".tmp")
+        return false;
+    for (char c : entry.substr(name.size() + 4))
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// A save killed between naming its temporary file and the rename leaves that file behind:
+// the next save of the same target removes it, so strays never pile up or fill the disk.
+void remove_stale_temporaries(const fs::path& target) {
+    std::string name = target.filename().string();
+    DIR* dir = ::opendir(folder_of(target).c_str());
+    if (!dir) return;
+    while (struct dirent* e = ::readdir(dir)) {
+        if (!is_temporary_of(e->d_name, name)) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// Gives the new file the replaced file's owner and permission bits (chown first: it clears
+// the set-id bits). False when the owner cannot be kept.
+bool take_over_attributes(int fd, const struct stat& old) {
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    ::fchmod(fd, old.st_mode & 07777);
+    return true;
+}
+
+// Errors of the temporary file's creation that mean only the rename is impossible here.
+bool rename_unusable(Err err) { return err == EACCES || err == EPERM || err == ENAMETOOLONG; }
+
+// Writes a complete file that no one sees, then renames it over the target. `old` is the
+// replaced file, when there is one. A kill before the rename leaves the target as it was.
+Err replace_by_rename(const fs::path& target, std::string_view bytes, const struct stat* old) {
+    fs::path tmp = temporary_beside(target);
+    bool named = false;
+    int fd = ::open(folder_of(target).c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // No unnamed files on this file system: a named one, removed again on any failure.
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        named = true;
+    }
+    if (fd < 0) return errno;
+    Err err = 0;
+    if (old && !take_over_attributes(fd, *old)) err = EPERM;
+    if (!err) err = write_all(fd, bytes);
     if (!err && ::fsync(fd) != 0) err = errno;
+    if (!err && !named) {
+        std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0) err = errno;
+        else named = true;
+    }
     if (::close(fd) != 0 && !err) err = errno;
     if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
     if (err) {
-        ::unlink(tmp.c_str());
-        return Status::fail(system_reason(err));
+        if (named) ::unlink(tmp.c_str());
+        return err;
     }
-    return Status::ok();
+    int dir = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
+}
+
+// Rewrites the target's own inode, for files the rename would cut off (hard links) or cannot
+// reach (a read-only folder, a name too long for a temporary sibling). The space is reserved
+// first, so a full disk fails before the old content is touched. A new file is removed again
+// when writing it fails.
+Err write_in_place(const fs::path& target, std::string_view bytes, bool exists) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL), 0666);
+    if (fd < 0) return errno;
+    Err err = 0;
+    if (!bytes.empty()) {
+        err = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+        if (err == EOPNOTSUPP || err == EINVAL) err = 0;
+    }
+    if (!err) err = write_all(fd, bytes);
+    if (!err && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+    if (!err && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (err && !exists) ::unlink(target.c_str());
+    return err;
+}
+
+}  // namespace
+
+Status write_file_atomic(const fs::path& path, std::string_view bytes) {
+    Result<fs::path> resolved = follow_symlinks(path);
+    if (!resolved) return Status::fail(resolved.error());
+    const fs::path& target = *resolved;
+
+    struct stat old;
+    bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) return Status::fail(system_reason(errno));
+    if (exists && S_ISDIR(old.st_mode)) return Status::fail(system_reason(EISDIR));
+    // A file the user may not write is refused, not silently replaced.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Status::fail(system_reason(errno));
+
+    remove_stale_temporaries(target);
+    bool hard_linked = exists && S_ISREG(old.st_mode) && old.st_nlink > 1;
+    Err err = hard_linked ? 0 : replace_by_rename(target, bytes, exists ? &old : nullptr);
+    if (hard_linked || rename_unusable(err)) err = write_in_place(target, bytes, exists);
+    return err ? Status::fail(system_reason(err)) : Status::ok();
 }
 
 #endif

@@ -13,8 +13,12 @@ std::filesystem::path path_from_utf8(std::string_view text);
 std::string path_to_utf8(const std::filesystem::path& path);
 
 // Writes the bytes to a temporary file beside the target, then renames it over the target.
-// On failure the target is untouched, the temporary file is removed and the error holds the
-// system's reason (no prefix).
+// The replaced file keeps what identifies it: a symlink is written through to its target, the
+// permission bits and the owner stay, and a file the user may not write is refused. Where the
+// rename would cut off or cannot reach the file (hard links, a read-only folder, a name too
+// long for a temporary sibling) the file is rewritten in place, its space reserved first. On
+// failure the target is untouched (in place: unless the disk fails mid-write), no temporary
+// file is left and the error holds the system's reason (no prefix).
 Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes);
 
 // Reads a whole file; the error holds the system's reason.

@@ -77,17 +77,21 @@ TEST(SaveDocument, MissingFolderGivesEachFormatsMessage) {
     }
 }
 
-TEST(SaveDocument, FailedSaveKeepsThePreviousFile) {
-    // A name so long that the temporary file beside it cannot be created, while the target
-    // itself exists: the save fails and must leave the old bytes and no stray file.
+TEST(SaveDocument, NameTooLongForATemporaryBesideItIsRewrittenInPlace) {
+    // No temporary file fits beside a name this long, so the target is rewritten in place:
+    // the save succeeds and leaves no stray file.
     TempDir dir;
     std::string name(240, 'x');
+    DiagramDocument doc = tolvane::testing::sample_document();
     for (const char* ext : {".vsdx", ".json", ".svg"}) {
         auto path = dir / (name + ext);
-        write_raw(path, "previous drawing");
-        Status s = save_document(tolvane::testing::sample_document(), path);
-        EXPECT_FALSE(s) << ext;
-        EXPECT_EQ(read_all(path), "previous drawing") << ext;
+        write_raw(path, std::string(200000, 'p'));  // longer than what replaces it
+        Status s = save_document(doc, path);
+        ASSERT_TRUE(s) << ext << ": " << s.error();
+        auto fresh = dir / (std::string("fresh") + ext);
+        ASSERT_TRUE(save_document(doc, fresh));
+        EXPECT_EQ(read_all(path), read_all(fresh)) << ext;
+        std::filesystem::remove(fresh);
         EXPECT_EQ(files_in(dir.path()), 1u) << ext;
         std::filesystem::remove(path);
     }

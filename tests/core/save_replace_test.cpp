@@ -1,0 +1,322 @@
+// Saving over files that are more than plain files: links, protected files, read-only
+// folders, long names, a full disk, and a save killed half way.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "exchange/exchange.h"
+#include "exchange_test_util.h"
+#include "model/json_format.h"
+#include "platform/files.h"
+
+using namespace tolvane;
+using tolvane::testing::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+std::string read_all(const fs::path& p) {
+    Result<std::string> r = read_file_bytes(p);
+    return r ? *r : std::string("<unreadable>");
+}
+
+void write_raw(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+unsigned mode_of(const fs::path& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+ino_t inode_of(const fs::path& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Files whose name shows them as a writer's temporary, anywhere below the folder.
+size_t temporaries_in(const fs::path& dir) {
+    size_t n = 0;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        n += e.path().filename().string().find(".tmp") != std::string::npos;
+    return n;
+}
+
+// The bytes a save of the drawing under this extension gives in a plain new file.
+std::string saved_bytes(const DiagramDocument& doc, const std::string& ext) {
+    TempDir ref;
+    EXPECT_TRUE(save_document(doc, ref / ("ref" + ext)));
+    return read_all(ref / ("ref" + ext));
+}
+
+DiagramDocument drawing_titled(std::string title) {
+    DiagramDocument doc = tolvane::testing::sample_document();
+    doc.title = std::move(title);
+    return doc;
+}
+
+// A drawing whose JSON text is about `bytes` long: one shape with a long Japanese text.
+DiagramDocument drawing_of_size(size_t bytes) {
+    DiagramDocument doc = new_document();
+    std::string text;
+    while (text.size() < bytes) text += "髙﨑※";
+    doc.pages[0].shapes.push_back(new_shape(1, ShapeKind::Process, 10, 10, text));
+    doc.next_id = 2;
+    return doc;
+}
+
+struct Outcome {
+    bool ok = false;
+    std::string error;
+};
+
+// Root passes every permission check, so as root the save runs in a child that drops to
+// nobody. Fails the test when the child cannot drop.
+Outcome save_unprivileged(const std::function<Status()>& save) {
+    if (::geteuid() != 0) {
+        Status s = save();
+        return {s.is_ok(), s.error()};
+    }
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return {false, "<no pipe>"};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe_fds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+        Status s = save();
+        std::string reply = (s ? "o" : "f") + s.error();
+        (void)!::write(pipe_fds[1], reply.data(), reply.size());
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::string reply;
+    char buf[512];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) reply.append(buf, static_cast<size_t>(n));
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (reply.empty()) return {false, "<the child could not become nobody: status " + std::to_string(status) + ">"};
+    return {reply[0] == 'o', reply.substr(1)};
+}
+
+void give_to_nobody(const fs::path& p) {
+    if (::geteuid() == 0) {
+        EXPECT_EQ(::lchown(p.c_str(), kNobody, kNobody), 0) << p;
+    }
+}
+
+}  // namespace
+
+TEST(SaveReplace, KeepsWhatTheReplacedFileIs) {
+    DiagramDocument doc = drawing_titled("新しい図面 ★");
+    std::string long_name(250 - 5, 'n');
+    struct Case {
+        const char* name;
+        std::string ext;
+        std::function<fs::path(const TempDir&)> setup;  // returns the path saved to
+        std::function<void(const TempDir&, const std::string& saved)> check;
+    } cases[] = {
+        {"through a relative symlink", ".vsdx",
+         [](const TempDir& d) {
+             fs::create_directories(d / "real");
+             write_raw(d / "real" / "a.vsdx", "old");
+             fs::create_symlink("real/a.vsdx", d / "link.vsdx");
+             return d / "link.vsdx";
+         },
+         [](const TempDir& d, const std::string& saved) {
+             EXPECT_TRUE(fs::is_symlink(d / "link.vsdx"));
+             EXPECT_TRUE(read_all(d / "real" / "a.vsdx") == saved);
+         }},
+        {"through a chain of symlinks to a missing file", ".json",
+         [](const TempDir& d) {
+             fs::create_symlink(d / "second.json", d / "first.json");
+             fs::create_symlink("target.json", d / "second.json");
+             return d / "first.json";
+         },
+         [](const TempDir& d, const std::string& saved) {
+             EXPECT_TRUE(fs::is_symlink(d / "first.json"));
+             EXPECT_TRUE(fs::is_symlink(d / "second.json"));
+             EXPECT_TRUE(read_all(d / "target.json") == saved);
+         }},
+        {"a private file", ".tolv",
+         [](const TempDir& d) {
+             write_raw(d / "private.tolv", "old");
+             fs::permissions(d / "private.tolv", fs::perms(0600));
+             return d / "private.tolv";
+         },
+         [](const TempDir& d, const std::string& saved) {
+             EXPECT_EQ(mode_of(d / "private.tolv"), 0600u);
+             EXPECT_TRUE(read_all(d / "private.tolv") == saved);
+         }},
+        {"an executable file", ".svg",
+         [](const TempDir& d) {
+             write_raw(d / "run.svg", "old");
+             fs::permissions(d / "run.svg", fs::perms(0750));
+             return d / "run.svg";
+         },
+         [](const TempDir& d, const std::string&) { EXPECT_EQ(mode_of(d / "run.svg"), 0750u); }},
+        {"a hard-linked file", ".vsdx",
+         [](const TempDir& d) {
+             write_raw(d / "one.vsdx", "old");
+             fs::create_hard_link(d / "one.vsdx", d / "two.vsdx");
+             return d / "one.vsdx";
+         },
+         [](const TempDir& d, const std::string& saved) {
+             EXPECT_EQ(fs::hard_link_count(d / "one.vsdx"), 2u);
+             EXPECT_TRUE(read_all(d / "two.vsdx") == saved);
+         }},
+        {"a 250-byte name", ".json",
+         [&](const TempDir& d) {
+             write_raw(d / (long_name + ".json"), std::string(5000, 'o'));
+             return d / (long_name + ".json");
+         },
+         [&](const TempDir& d, const std::string& saved) { EXPECT_TRUE(read_all(d / (long_name + ".json")) == saved); }},
+        {"a new file with a 250-byte name", ".vsdx", [&](const TempDir& d) { return d / (long_name + ".vsdx"); },
+         [&](const TempDir& d, const std::string& saved) { EXPECT_TRUE(read_all(d / (long_name + ".vsdx")) == saved); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::path path = c.setup(dir);
+        Status s = save_document(doc, path);
+        ASSERT_TRUE(s) << s.error();
+        c.check(dir, saved_bytes(doc, c.ext));
+        EXPECT_EQ(temporaries_in(dir.path()), 0u);
+    }
+}
+
+TEST(SaveReplace, FilesAndFoldersTheUserMayNotWrite) {
+    DiagramDocument doc = drawing_titled("保護");
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: no file there before
+        unsigned file_mode, folder_mode;
+        const char* error;  // nullptr: the save succeeds
+    } cases[] = {
+        {"a write-protected drawing", "a.json", 0444, 0755, "ファイル保存エラー: Permission denied"},
+        {"a write-protected package", "a.vsdx", 0444, 0755, "ファイル作成失敗: Permission denied"},
+        {"a writable file in a read-only folder", "a.vsdx", 0644, 0555, nullptr},
+        {"a new file in a read-only folder", nullptr, 0, 0555, "SVG書き出しエラー: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::path folder = dir / "folder";
+        fs::create_directories(folder);
+        fs::path target = folder / (c.file ? c.file : "new.svg");
+        if (c.file) {
+            write_raw(target, "old");
+            give_to_nobody(target);
+            fs::permissions(target, fs::perms(c.file_mode));
+        }
+        give_to_nobody(folder);
+        fs::permissions(folder, fs::perms(c.folder_mode));
+        ino_t inode = inode_of(target);
+
+        Outcome out = save_unprivileged([&] { return save_document(doc, target); });
+        fs::permissions(folder, fs::perms(0755));
+        if (c.error) {
+            EXPECT_FALSE(out.ok);
+            EXPECT_EQ(out.error, c.error);
+            EXPECT_EQ(c.file ? read_all(target) : std::string(fs::exists(target) ? "<created>" : "old"), "old");
+        } else {
+            EXPECT_TRUE(out.ok) << out.error;
+            EXPECT_TRUE(read_all(target) == saved_bytes(doc, target.extension().string()));
+            EXPECT_EQ(inode_of(target), inode);
+        }
+        if (c.file) {
+            EXPECT_EQ(mode_of(target), c.file_mode);
+        }
+        EXPECT_EQ(temporaries_in(dir.path()), 0u);
+    }
+}
+
+TEST(SaveReplace, FullDiskKeepsTheOldFileAndStaleTemporariesAreReclaimed) {
+    TempDir dir;
+    fs::path disk = dir / "disk";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "): needs root in a mount namespace that allows it";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+
+    const std::string old(200 * 1024, 'o');
+    DiagramDocument big = drawing_of_size(600 * 1024);  // more than the disk holds
+    for (bool hard_linked : {false, true}) {
+        SCOPED_TRACE(hard_linked ? "hard-linked: rewritten in place" : "replaced by rename");
+        fs::path target = disk / "big.json";
+        write_raw(target, old);
+        if (hard_linked) fs::create_hard_link(target, disk / "other.json");
+        Status s = save_document(big, target);
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.error(), "ファイル保存エラー: No space left on device");
+        EXPECT_TRUE(read_all(target) == old);
+        EXPECT_EQ(temporaries_in(disk), 0u);
+        fs::remove(target);
+        fs::remove(disk / "other.json");
+    }
+
+    // A temporary left by a killed save would take the space the next save needs.
+    DiagramDocument half = drawing_of_size(200 * 1024);
+    fs::path target = disk / "d.json";
+    write_raw(target, std::string(100 * 1024, 'o'));
+    write_raw(disk / "d.json.tmp0badf00d", std::string(250 * 1024, 't'));
+    write_raw(disk / "other.json.tmp0badf00d", "another file's");
+    Status s = save_document(half, target);
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_TRUE(read_all(target) == *document_to_json(half));
+    EXPECT_FALSE(fs::exists(disk / "d.json.tmp0badf00d"));
+    EXPECT_TRUE(fs::exists(disk / "other.json.tmp0badf00d"));
+}
+
+TEST(SaveReplace, KilledSaveLeavesAnOldOrNewFileAndAtMostOneTemporary) {
+    DiagramDocument a = tolvane::testing::sample_document(), b = a;
+    DiagramPage& page = a.pages[0];
+    for (uint64_t id = 1000; page.shapes.size() < 20000; ++id)
+        page.shapes.push_back(new_shape(id, ShapeKind::Process, float(id % 900), float(id % 700), "工程 " + std::to_string(id)));
+    b.pages[0] = page;
+    for (DiagramShape& shape : b.pages[0].shapes) shape.text += " ㈱";
+    const std::string bytes_a = *document_to_json(a), bytes_b = *document_to_json(b);
+
+    TempDir dir;
+    fs::path target = dir / "大きな図面.tolv";
+    ASSERT_TRUE(save_document(a, target));
+    std::mt19937 rng(::testing::UnitTest::GetInstance()->random_seed());
+    std::uniform_int_distribution<int> moment_us(0, 80000);
+    for (int round = 0; round < 30; ++round) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            for (;;) {
+                if (!save_document(b, target) || !save_document(a, target)) ::_exit(1);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(moment_us(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself in round " << round;
+        const std::string now = read_all(target);
+        ASSERT_TRUE(now == bytes_a || now == bytes_b) << "round " << round << ": " << now.size() << " bytes";
+        ASSERT_LE(temporaries_in(dir.path()), 1u) << "round " << round;
+    }
+    ASSERT_TRUE(save_document(b, target));
+    EXPECT_TRUE(read_all(target) == bytes_b);
+    EXPECT_EQ(temporaries_in(dir.path()), 0u);
+}
