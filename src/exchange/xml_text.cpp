@@ -19,16 +19,27 @@ void replace_all(std::string& s, std::string_view from, std::string_view to) {
 }  // namespace
 
 std::string xml_escape(std::string_view text) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&apos;"; break;
-        default: out += c;
+        case '\t': case '\n': case '\r': out += static_cast<char>(c); break;
+        default:
+            if (c < 0x20) {
+                out += kReplacement;
+            } else if (c == 0xEF && (text.substr(i + 1, 2) == "\xBF\xBE" || text.substr(i + 1, 2) == "\xBF\xBF")) {
+                out += kReplacement;  // U+FFFE, U+FFFF
+                i += 2;
+            } else {
+                out += static_cast<char>(c);
+            }
         }
     }
     return out;

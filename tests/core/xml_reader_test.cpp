@@ -117,6 +117,22 @@ TEST(XmlText, EscapeAndUnescape) {
     EXPECT_EQ(xml_unescape(xml_escape(round)), round);
 }
 
+TEST(XmlText, EscapeReplacesWhatXmlForbidsAndKeepsTheRest) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"a\0b"s, "a\xEF\xBF\xBD" "b"},
+        {"\x01\x08\x0B\x0C\x0E\x1F", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xEF\xBF\xBE\xEF\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // U+FFFE, U+FFFF
+        {"\t\n\r\x7F", "\t\n\r\x7F"},
+        {"\xEF\xBF\xBC\xEF\xBF\xBD\xEF\xBC\x81", "\xEF\xBF\xBC\xEF\xBF\xBD\xEF\xBC\x81"},  // U+FFFC, U+FFFD, U+FF01
+        {"髙﨑※★℃㈱😀\xF4\x8F\xBF\xBF", "髙﨑※★℃㈱😀\xF4\x8F\xBF\xBF"},  // up to U+10FFFF
+        {"<\x02&", "&lt;\xEF\xBF\xBD&amp;"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xml_escape(c.in), c.out) << c.in;
+}
+
 TEST(XmlText, InvalidUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(utf8_text("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(utf8_text("\xE3\x81"), "\xEF\xBF\xBD");  // one truncated sequence, one replacement
