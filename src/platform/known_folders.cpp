@@ -13,9 +13,11 @@
 namespace tolvane {
 namespace fs = std::filesystem;
 
+namespace {
+
 #ifdef _WIN32
 
-std::optional<fs::path> known_folder(KnownFolder which) {
+std::optional<fs::path> system_known_folder(KnownFolder which) {
     const KNOWNFOLDERID* id = which == KnownFolder::RoamingAppData ? &FOLDERID_RoamingAppData
                               : which == KnownFolder::LocalAppData ? &FOLDERID_LocalAppData
                                                                    : &FOLDERID_Desktop;
@@ -28,8 +30,6 @@ std::optional<fs::path> known_folder(KnownFolder which) {
 }
 
 #else
-
-namespace {
 
 std::optional<fs::path> env_path(const char* name) {
     const char* v = std::getenv(name);
@@ -53,9 +53,7 @@ std::optional<fs::path> xdg_desktop(const fs::path& home, const fs::path& config
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<fs::path> known_folder(KnownFolder which) {
+std::optional<fs::path> system_known_folder(KnownFolder which) {
     std::optional<fs::path> home = env_path("HOME");
     switch (which) {
     case KnownFolder::RoamingAppData:
@@ -77,5 +75,28 @@ std::optional<fs::path> known_folder(KnownFolder which) {
 }
 
 #endif
+
+struct Override {
+    bool active = false;
+    std::optional<fs::path> path;
+};
+Override g_overrides[3];
+
+Override& override_of(KnownFolder which) { return g_overrides[static_cast<int>(which)]; }
+
+}  // namespace
+
+std::optional<fs::path> known_folder(KnownFolder which) {
+    const Override& o = override_of(which);
+    return o.active ? o.path : system_known_folder(which);
+}
+
+void override_known_folder(KnownFolder which, std::optional<fs::path> path) {
+    override_of(which) = Override{true, std::move(path)};
+}
+
+void clear_known_folder_overrides() {
+    for (Override& o : g_overrides) o = Override{};
+}
 
 }  // namespace tolvane

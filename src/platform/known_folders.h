@@ -14,4 +14,9 @@ enum class KnownFolder {
 // The folder's path, or nothing when it cannot be found.
 std::optional<std::filesystem::path> known_folder(KnownFolder which);
 
+// For tests, on every platform: until cleared, `which` is answered with `path` (nothing: the
+// folder cannot be found) instead of asking the system.
+void override_known_folder(KnownFolder which, std::optional<std::filesystem::path> path);
+void clear_known_folder_overrides();
+
 }  // namespace tolvane

@@ -91,6 +91,10 @@ Status create_shortcut(const fs::path& link, const fs::path& target, const fs::p
     Result<int> run = run_process_waited(
         powershell, {"-NoProfile", "-WindowStyle", "Hidden", "-Command", shortcut_script(link, target, working_dir)});
     if (!run) return Status::fail(run.error());
+    // PowerShell's exit status says little (a script that failed inside, or a stand-in that does
+    // nothing, still ends with 0): the shortcut is made when its file is there.
+    std::error_code ec;
+    if (!fs::is_regular_file(link, ec)) return Status::fail("PowerShell がショートカットファイルを作成しませんでした");
     return Status::ok();
 }
 

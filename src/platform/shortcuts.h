@@ -20,9 +20,9 @@ std::string shortcut_script(const std::filesystem::path& link, const std::filesy
 // The .desktop launcher that starts `target` in `working_dir`.
 std::string desktop_launcher(const std::filesystem::path& target, const std::filesystem::path& working_dir);
 
-// Writes one shortcut. Windows: PowerShell with the script above, waited for; a failure only
-// when PowerShell could not be started (its exit status is not examined). Linux: the launcher
-// written to `link` with its executable bit.
+// Writes one shortcut. Windows: PowerShell with the script above, waited for; a failure when
+// PowerShell could not be started or the link file is not there after it ended (its exit
+// status is not examined). Linux: the launcher written to `link` with its executable bit.
 Status create_shortcut(const std::filesystem::path& link, const std::filesystem::path& target,
                        const std::filesystem::path& working_dir);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../test_folders.h"
 #include "app/editor_app.h"
 #include "model/theme_palette.h"
 #include "exchange/exchange.h"
@@ -46,17 +47,14 @@ public:
 class CommandsTest : public ::testing::Test {
 protected:
     fs::path dir;
+    std::unique_ptr<test::ScopedKnownFolders> folders;
     FakeDialogs dialogs;
     EditorApp app;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tolvane_commands_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = test::fresh_test_folder("tolvane_commands");
         fs::create_directories(dir / "home");
-        setenv("HOME", (dir / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        folders = std::make_unique<test::ScopedKnownFolders>(dir / "config", dir / "local", dir / "desktop");
         app = new_editor_state();
         app.document = new_document();
         app.dialogs = &dialogs;
@@ -424,9 +422,14 @@ TEST_F(CommandsTest, CommandLinePathRelativeToStartFolderIsKeptAbsolute) {
     EXPECT_EQ(app.status, "保存完了: " + path_to_utf8(dir / "c.tolv"));
 }
 
-TEST(PathDisplayText, ReplacesBytesThatAreNotUtf8) {
-    EXPECT_EQ(path_display_text("/tmp/図面.vsdx"), "/tmp/図面.vsdx");
+TEST(PathDisplayText, ReplacesWhatIsNotText) {
+    EXPECT_EQ(path_display_text(path_from_utf8("/tmp/図面.vsdx")), "/tmp/図面.vsdx");
+#ifdef _WIN32
+    // Windows names are UTF-16: a lone surrogate has no UTF-8 form.
+    EXPECT_EQ(path_display_text(fs::path(std::wstring(L"C:/a") + wchar_t(0xDC00) + L".tolv")), "C:/a\xEF\xBF\xBD.tolv");
+#else
     EXPECT_EQ(path_display_text(fs::path(std::string("/tmp/a\xFF.tolv"))), "/tmp/a\xEF\xBF\xBD.tolv");
+#endif
 }
 
 TEST(ThemePaletteTable, MatchesTheFourThemes) {

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
-#include <random>
 #include <string>
 
+#include "../test_folders.h"
 #include "model/settings.h"
 #include "platform/files.h"
+#include "platform/known_folders.h"
 
 using namespace tolvane;
 namespace fs = std::filesystem;
@@ -26,17 +28,7 @@ constexpr std::string_view kDefaults = R"({
   "recent_files": []
 })";
 
-void set_env(const char* name, const char* value) {
-#ifdef _WIN32
-    _putenv_s(name, value ? value : "");
-#else
-    if (value)
-        ::setenv(name, value, 1);
-    else
-        ::unsetenv(name);
-#endif
-}
-
+#ifndef _WIN32
 // Restores an environment variable when the test ends.
 class EnvGuard {
 public:
@@ -44,32 +36,29 @@ public:
         if (const char* v = std::getenv(name)) old_ = v;
     }
     ~EnvGuard() {
-        set_env(name_, old_ ? old_->c_str() : nullptr);
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
     }
 
 private:
     const char* name_;
     std::optional<std::string> old_;
 };
+#endif
 
 }  // namespace
 
-// Points HOME and XDG_CONFIG_HOME at a temporary folder so the user's settings are never touched.
+// Points the roaming folder at a temporary folder so the user's settings are never touched.
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifdef _WIN32
-        GTEST_SKIP() << "the roaming folder comes from the shell and cannot be redirected";
-#endif
-        root = fs::temp_directory_path() / ("tolvane_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                            std::to_string(std::random_device{}()));
-        fs::remove_all(root);
-        fs::create_directories(root / "home");
-        set_env("HOME", path_to_utf8(root / "home").c_str());
-        set_env("XDG_CONFIG_HOME", path_to_utf8(root / "config").c_str());
+        root = test::fresh_test_folder("tolvane_settings");
+        folders = std::make_unique<test::ScopedKnownFolders>(root / "config", root / "local", root / "desktop");
     }
     void TearDown() override {
-        if (!root.empty()) fs::remove_all(root);
+        folders.reset();
+        std::error_code ec;
+        fs::remove_all(root, ec);
     }
 
     fs::path folder() const { return root / "config" / "Tolvane"; }
@@ -80,22 +69,29 @@ protected:
     }
     std::string read() const { return read_file_bytes(file()).value(); }
 
-    EnvGuard home_{"HOME"}, xdg_{"XDG_CONFIG_HOME"};
     fs::path root;
+    std::unique_ptr<test::ScopedKnownFolders> folders;
 };
 
 TEST_F(Settings, PathUnderTheRoamingFolderIsCreatedOnDemand) {
     EXPECT_EQ(config_path(), file());
     EXPECT_TRUE(fs::is_directory(folder()));
-
-    set_env("XDG_CONFIG_HOME", nullptr);
-    EXPECT_EQ(config_path(), root / "home" / ".config" / "Tolvane" / "config.json");
-    EXPECT_TRUE(fs::is_directory(root / "home" / ".config" / "Tolvane"));
 }
 
-TEST_F(Settings, WithoutAnyFolderTheFileLivesInTheCurrentFolder) {
-    set_env("XDG_CONFIG_HOME", nullptr);
-    set_env("HOME", nullptr);
+// Users' names put Japanese into the roaming folder's path; the file is found and written there.
+TEST_F(Settings, RoamingFolderWithJapaneseCharactersInItsPath) {
+    const fs::path roaming = root / path_from_utf8("髙﨑 ※★ユーザー") / "AppData";
+    override_known_folder(KnownFolder::RoamingAppData, roaming);
+    EXPECT_EQ(config_path(), roaming / "Tolvane" / "config.json");
+    AppConfig c;
+    c.theme = AppTheme::SakuraPinkPelune;
+    add_recent_file(c, "C:\\図面\\㈱計画 ℃.vsdx");
+    EXPECT_TRUE(fs::is_regular_file(roaming / "Tolvane" / "config.json"));
+    EXPECT_EQ(load_config(), c);
+}
+
+TEST_F(Settings, WithoutTheRoamingFolderTheFileLivesInTheCurrentFolder) {
+    override_known_folder(KnownFolder::RoamingAppData, std::nullopt);
     fs::path old = fs::current_path();
     fs::current_path(root);
     EXPECT_EQ(config_path(), fs::path("tolvane_config.json"));
@@ -106,6 +102,24 @@ TEST_F(Settings, WithoutAnyFolderTheFileLivesInTheCurrentFolder) {
     EXPECT_TRUE(fs::exists(root / "tolvane_config.json"));
     fs::current_path(old);
 }
+
+#ifndef _WIN32
+// Linux only by nature: there the roaming folder is the XDG configuration folder.
+TEST_F(Settings, OnLinuxTheRoamingFolderIsTheXdgConfigurationFolder) {
+    folders.reset();
+    EnvGuard home{"HOME"}, xdg{"XDG_CONFIG_HOME"};
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    EXPECT_EQ(config_path(), file());
+
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(config_path(), root / "home" / ".config" / "Tolvane" / "config.json");
+    EXPECT_TRUE(fs::is_directory(root / "home" / ".config" / "Tolvane"));
+
+    ::unsetenv("HOME");
+    EXPECT_EQ(config_path(), fs::path("tolvane_config.json"));
+}
+#endif
 
 TEST_F(Settings, MissingFileGivesDefaultsAndOnlyTheEmptyFolder) {
     EXPECT_EQ(load_config(), AppConfig{});

@@ -1,14 +1,14 @@
 #pragma once
-// A temporary home for the setup routines: HOME and the XDG folders point into a fresh
-// temporary folder, so nothing touches the real user's files.
+// A temporary home for the setup routines: the known folders point into a fresh temporary
+// folder, so nothing touches the real user's files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "../test_folders.h"
 #include "platform/files.h"
 
 namespace setup_test {
@@ -17,12 +17,7 @@ namespace fs = std::filesystem;
 class TemporaryHome : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "tolvane_setup_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        root = fs::temp_directory_path() / name;
-        fs::remove_all(root);
+        root = tolvane::test::fresh_test_folder("tolvane_setup");
         home = root / "home";
         config = home / ".config";
         data = home / ".local" / "share";
@@ -30,11 +25,10 @@ protected:
         fs::create_directories(config);
         fs::create_directories(data);
         fs::create_directories(desktop);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        folders = std::make_unique<tolvane::test::ScopedKnownFolders>(config, data, desktop);
     }
     void TearDown() override {
+        folders.reset();
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -49,6 +43,7 @@ protected:
     }
 
     fs::path root, home, config, data, desktop;
+    std::unique_ptr<tolvane::test::ScopedKnownFolders> folders;
 };
 
 }  // namespace setup_test

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/shortcuts.h"
 #include "setup_home.h"
@@ -122,11 +124,13 @@ TEST(ShortcutScript, PathsStayInsideTheirLiterals) {
         "$w = New-Object -ComObject WScript.Shell; $s = $w.CreateShortcut(<>); $s.TargetPath = <>; "
         "$s.WorkingDirectory = <>; $s.Description = <>; $s.Save()";
     for (const char* dir : tricky) {
-        fs::path link = fs::path(dir) / "Tolvane.lnk", target = fs::path(dir) / "Tolvane.exe";
-        std::string script = shortcut_script(link, target, dir);
+        fs::path folder = path_from_utf8(dir), link = folder / "Tolvane.lnk", target = folder / "Tolvane.exe";
+        std::string script = shortcut_script(link, target, folder);
         std::vector<std::string> literals;
         EXPECT_EQ(split_ps_literals(script, literals), expected_code) << dir;
-        EXPECT_EQ(literals, (std::vector<std::string>{link.string(), target.string(), dir, "Tolvane"})) << dir;
+        EXPECT_EQ(literals, (std::vector<std::string>{display_path(link), display_path(target), display_path(folder),
+                                                      "Tolvane"}))
+            << dir;
 
         // The script reaches PowerShell as one argument, whatever the path holds.
         std::vector<std::string> args{"-NoProfile", "-WindowStyle", "Hidden", "-Command", script};
@@ -155,6 +159,8 @@ TEST(DelayedRemovalCommand, QuotesThePathAndRefusesWhatCmdWouldReadAsCode) {
         EXPECT_FALSE(delayed_removal_command(bad)) << bad;
 }
 
+#ifndef _WIN32
+// Linux only by nature: the launcher is the Linux shortcut and holds Linux paths.
 TEST(DesktopLauncher, QuotesExecAndEscapesValues) {
     std::string text = desktop_launcher("/opt/My $Apps/100%/a\"b\\c`d/Tolvane", "/opt/My $Apps");
     EXPECT_NE(text.find("\nExec=\"/opt/My \\\\$Apps/100%%/a\\\\\"b\\\\\\\\c\\\\`d/Tolvane\"\n"), std::string::npos) << text;
@@ -163,37 +169,72 @@ TEST(DesktopLauncher, QuotesExecAndEscapesValues) {
     EXPECT_NE(text.find("\nName=Tolvane\n"), std::string::npos);
 }
 
-TEST(DisplayPath, ReplacesBytesThatAreNotText) {
+#endif
+
+TEST(DisplayPath, UsesTheSystemsSeparatorsAndReplacesWhatIsNotText) {
+#ifdef _WIN32
+    EXPECT_EQ(display_path(path_from_utf8("C:/tmp/図面")), "C:\\tmp\\図面");
+    // A lone surrogate cannot be written as UTF-8.
+    EXPECT_EQ(display_path(fs::path(std::wstring(L"C:\\a") + wchar_t(0xD800) + L"b")), "C:\\a\xEF\xBF\xBD" "b");
+#else
     EXPECT_EQ(display_path("/tmp/図面"), "/tmp/図面");
     EXPECT_EQ(display_path("/tmp/a\xFF" "b"), "/tmp/a\xEF\xBF\xBD" "b");
     EXPECT_EQ(display_path("/tmp/\xE3\x81"), "/tmp/\xEF\xBF\xBD\xEF\xBF\xBD");
+#endif
 }
 
 TEST(Processes, WaitedRunGivesTheExitStatus) {
+#ifdef _WIN32
+    const char* root = std::getenv("SystemRoot");
+    ASSERT_TRUE(root);
+    Result<int> run = run_process_waited(fs::path(root) / "System32" / "cmd.exe", {"/C", "exit 3"});
+    const fs::path missing_program = "C:\\nonexistent\\program.exe";
+#else
     Result<int> run = run_process_waited("/bin/sh", {"-c", "exit \"$1\"", "sh", "3"});
+    const fs::path missing_program = "/nonexistent/program";
+#endif
     ASSERT_TRUE(run) << run.error();
     EXPECT_EQ(*run, 3);
-    Result<int> missing = run_process_waited("/nonexistent/program", {});
+    Result<int> missing = run_process_waited(missing_program, {});
     EXPECT_FALSE(missing);
     EXPECT_FALSE(missing.error().empty());
-    EXPECT_FALSE(start_process_detached("/nonexistent/program", {}));
+    EXPECT_FALSE(start_process_detached(missing_program, {}));
 }
 
 TEST(Processes, OwnProgramPathIsThisTest) {
     std::optional<fs::path> own = own_program_path();
     ASSERT_TRUE(own);
-    EXPECT_EQ(own->filename(), "tolvane_setup_tests");
+    EXPECT_EQ(own->stem(), "tolvane_setup_tests");
 }
 
 class DelayedRemoval : public setup_test::TemporaryHome {};
 
 TEST_F(DelayedRemoval, RemovesTheFolderAfterThisReturnsAndRunsNothingFromItsName) {
+#ifdef _WIN32
+    // Inside the quotes cmd reads & as part of the name; outside them cmd would make the folder
+    // in its working folder, this program's.
+    fs::path pwned = fs::current_path() / "tolvane_pwned";
+    fs::path dir = root / path_from_utf8("Tolvane & mkdir tolvane_pwned & (x) 図面");
+#else
     fs::path pwned = root / "pwned";
     fs::path dir = root / ("Tolvane \"$(touch " + pwned.string() + ")\"; touch " + pwned.string() + "; '");
+#endif
     write(dir / "sub" / "Tolvane", "x");
     ASSERT_TRUE(remove_folder_later(dir));
     EXPECT_TRUE(fs::exists(dir)) << "removed before the wait";
     for (int i = 0; i < 100 && fs::exists(dir); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(dir));
     EXPECT_FALSE(fs::exists(pwned));
+}
+
+class Shortcut : public setup_test::TemporaryHome {};
+
+// PowerShell can end without having written the link (a script that failed inside, or Wine's
+// stand-in); only a link file that is there counts as made.
+TEST_F(Shortcut, LinkThatWasNotWrittenIsAFailure) {
+    const fs::path target = root / "Tolvane" / "Tolvane.exe";
+    write(target, "editor");
+    const fs::path link = root / "no such folder" / "Tolvane.lnk";
+    EXPECT_FALSE(create_shortcut(link, target, target.parent_path()));
+    EXPECT_FALSE(fs::exists(link));
 }

@@ -1,14 +1,21 @@
 // The clean-up and the settings reset against a temporary home.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <chrono>
+#include <fstream>
+#include <memory>
 #include <thread>
 
 #include "carried_data.h"
 #include "installer_app.h"
+#include "platform/known_folders.h"
+#include "platform/processes.h"
 #include "setup_home.h"
+#include "setup_places.h"
 #include "uninstaller_app.h"
 
 using namespace tolvane;
@@ -23,15 +30,22 @@ protected:
         system_dir = root / "opt" / "Tolvane";
         user_dir = data / "Programs" / "Tolvane";
         settings = config / "Tolvane";
-        start_folder = data / "applications" / "とるばねTools";
+#ifdef _WIN32
+        start_folder = config / "Microsoft" / "Windows" / "Start Menu" / "Programs" / path_from_utf8("とるばねTools");
+#else
+        start_folder = data / "applications" / path_from_utf8("とるばねTools");
+#endif
         app.system_install_dir = system_dir;
     }
     void install_into(const fs::path& dir) {
         InstallerApp installer;
-        installer.install_dir = dir.string();
+        installer.install_dir = path_to_utf8(dir);
         installer.carried = {"editor", carried_readme(), carried_reset_batch()};
         installer.run_install();
         ASSERT_TRUE(installer.installed_exe);
+        // Where PowerShell writes no link (Wine), the files it would have written stand in.
+        for (const fs::path& link : {start_folder / shortcut_file_name(), desktop / shortcut_file_name()})
+            if (!fs::exists(link)) write(link, "link");
     }
     void make_settings() { write(settings / "config.json", "{}"); }
 
@@ -53,13 +67,13 @@ TEST_F(Cleanup, RemovesWhatTheInstallerWroteInOrder) {
     make_settings();
     app.run_cleanup();
     EXPECT_EQ(app.log, (std::vector<std::string>{
-                           "✓ 設定フォルダを削除しました: " + settings.string(),
+                           "✓ 設定フォルダを削除しました: " + display_path(settings),
                            "✓ スタートメニューのショートカットを削除しました。",
                            "✓ デスクトップのショートカットを削除しました。",
-                           "✓ インストールフォルダを削除しました: " + system_dir.string(),
-                           "✓ インストールフォルダを削除しました: " + user_dir.string(),
+                           "✓ インストールフォルダを削除しました: " + display_path(system_dir),
+                           "✓ インストールフォルダを削除しました: " + display_path(user_dir),
                        }));
-    for (const fs::path& p : {system_dir, user_dir, settings, start_folder / "Tolvane.desktop", desktop / "Tolvane.desktop"})
+    for (const fs::path& p : {system_dir, user_dir, settings, start_folder / shortcut_file_name(), desktop / shortcut_file_name()})
         EXPECT_FALSE(fs::exists(p)) << p;
     EXPECT_TRUE(fs::is_directory(start_folder));  // the menu folder itself stays
     EXPECT_TRUE(app.finished);
@@ -69,8 +83,8 @@ TEST_F(Cleanup, FolderPickedInTheInstallerIsNotRemoved) {
     fs::path picked = root / "picked" / "Tolvane";
     install_into(picked);
     app.run_cleanup();
-    EXPECT_TRUE(fs::exists(picked / "Tolvane"));
-    EXPECT_FALSE(fs::exists(desktop / "Tolvane.desktop"));
+    EXPECT_TRUE(fs::exists(picked / program_file_name()));
+    EXPECT_FALSE(fs::exists(desktop / shortcut_file_name()));
 }
 
 TEST_F(Cleanup, SettingsKeptWithTheOptionOff) {
@@ -80,7 +94,7 @@ TEST_F(Cleanup, SettingsKeptWithTheOptionOff) {
     app.run_cleanup();
     ASSERT_FALSE(app.log.empty());
     EXPECT_EQ(app.log[0], "・ユーザー設定ファイル (config.json) は保持しました。");
-    EXPECT_EQ(app.log.back(), "✓ インストールフォルダを削除しました: " + user_dir.string());
+    EXPECT_EQ(app.log.back(), "✓ インストールフォルダを削除しました: " + display_path(user_dir));
     EXPECT_TRUE(fs::exists(settings / "config.json"));
 }
 
@@ -89,12 +103,12 @@ TEST_F(Cleanup, ResetOnlyRemovesTheSettingsWhateverTheToggleSays) {
     install_into(system_dir);
     app.delete_settings = false;
     app.run_reset_only();
-    EXPECT_EQ(app.log, std::vector<std::string>{"✓ 設定フォルダを削除しました: " + settings.string()});
+    EXPECT_EQ(app.log, std::vector<std::string>{"✓ 設定フォルダを削除しました: " + display_path(settings)});
     EXPECT_TRUE(app.finished);
     EXPECT_FALSE(fs::exists(settings));
-    EXPECT_TRUE(fs::exists(system_dir / "Tolvane"));
-    EXPECT_TRUE(fs::exists(start_folder / "Tolvane.desktop"));
-    EXPECT_TRUE(fs::exists(desktop / "Tolvane.desktop"));
+    EXPECT_TRUE(fs::exists(system_dir / program_file_name()));
+    EXPECT_TRUE(fs::exists(start_folder / shortcut_file_name()));
+    EXPECT_TRUE(fs::exists(desktop / shortcut_file_name()));
 
     UninstallerApp again;
     again.run_reset_only();
@@ -103,33 +117,70 @@ TEST_F(Cleanup, ResetOnlyRemovesTheSettingsWhateverTheToggleSays) {
 
 TEST_F(Cleanup, WithoutKnownFoldersOnlyTheFixedFolderIsLookedAt) {
     install_into(system_dir);
-    unsetenv("HOME");
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
+    for (KnownFolder f : {KnownFolder::RoamingAppData, KnownFolder::LocalAppData, KnownFolder::Desktop})
+        override_known_folder(f, std::nullopt);
     app.run_cleanup();
-    EXPECT_EQ(app.log, std::vector<std::string>{"✓ インストールフォルダを削除しました: " + system_dir.string()});
+    EXPECT_EQ(app.log, std::vector<std::string>{"✓ インストールフォルダを削除しました: " + display_path(system_dir)});
 }
 
-// A folder the user may not empty: denied by a read-only parent, which root ignores.
+namespace {
+
+// Keeps a folder from being removed until release(). Windows: a file in it is held open, as a
+// running program holds its own file. Linux: a subfolder loses its write bit, which root ignores.
+class Unremovable {
+public:
+    explicit Unremovable(const fs::path& dir) : sub_(dir / "held") {
+        fs::create_directories(sub_);
+        std::ofstream(sub_ / "file") << "x";
+#ifdef _WIN32
+        held_ = std::make_unique<std::ifstream>(sub_ / "file");
+#else
+        fs::permissions(sub_, fs::perms::owner_read | fs::perms::owner_exec);
+#endif
+    }
+    ~Unremovable() { release(); }
+    static bool possible() {
+#ifdef _WIN32
+        return true;
+#else
+        return ::geteuid() != 0;
+#endif
+    }
+    void release() {
+#ifdef _WIN32
+        held_.reset();
+#else
+        std::error_code ec;
+        fs::permissions(sub_, fs::perms::owner_all, ec);
+#endif
+    }
+
+private:
+    fs::path sub_;
+#ifdef _WIN32
+    std::unique_ptr<std::ifstream> held_;
+#endif
+};
+
+}  // namespace
+
 TEST_F(Cleanup, FolderThatCannotBeRemovedNowIsRemovedLater) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may remove anything";
+    if (!Unremovable::possible()) GTEST_SKIP() << "root may remove anything";
     install_into(system_dir);
-    fs::path locked = system_dir / "locked";
-    write(locked / "file", "x");
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    Unremovable held(system_dir);
     app.run_cleanup();
-    EXPECT_EQ(app.log.back(), "✓ 終了後にインストールフォルダを自動削除します: " + system_dir.string());
-    fs::permissions(locked, fs::perms::owner_all);  // now the delayed removal can succeed
+    EXPECT_EQ(app.log.back(), "✓ 終了後にインストールフォルダを自動削除します: " + display_path(system_dir));
+    held.release();  // now the delayed removal can succeed
     for (int i = 0; i < 100 && fs::exists(system_dir); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(system_dir));
 }
 
 TEST_F(Cleanup, SettingsThatCannotBeRemovedGiveTheWarning) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may remove anything";
-    write(settings / "sub" / "config.json", "{}");
-    fs::permissions(settings / "sub", fs::perms::owner_read | fs::perms::owner_exec);
+    if (!Unremovable::possible()) GTEST_SKIP() << "root may remove anything";
+    write(settings / "config.json", "{}");
+    Unremovable held(settings);
     app.run_cleanup();
-    fs::permissions(settings / "sub", fs::perms::owner_all);
+    held.release();
     ASSERT_FALSE(app.log.empty());
     EXPECT_EQ(app.log[0].rfind("⚠ 設定フォルダ削除エラー: ", 0), 0u) << app.log[0];
 }

@@ -1,9 +1,8 @@
 #pragma once
-// Drives panel bodies headlessly on a real EditorApp: HOME and the XDG folders point into a
-// fresh temporary folder, file dialogs answer from a queue, and each body is drawn in one
+// Drives panel bodies headlessly on a real EditorApp: the known folders point into a fresh
+// temporary folder, file dialogs answer from a queue, and each body is drawn in one
 // window filling the display.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <deque>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "../test_folders.h"
 #include "app/editor_app.h"
 #include "app/gui/headless.h"
 #include "app/gui/panel_bodies.h"
@@ -44,24 +44,18 @@ struct QueuedDialogs : EditorDialogs {
 class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "tolvane_panels_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
-                           info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        root = fs::temp_directory_path() / name;
-        fs::remove_all(root);
+        root = test::fresh_test_folder("tolvane_panels");
         fs::create_directories(root / "home" / ".config");
         fs::create_directories(root / "home" / ".local" / "share");
-        setenv("HOME", (root / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root / "home" / ".config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (root / "home" / ".local" / "share").c_str(), 1);
+        folders = std::make_unique<test::ScopedKnownFolders>(root / "home" / ".config", root / "home" / ".local" / "share",
+                                                             root / "home" / "Desktop");
         app = new_editor_state();
         app.dialogs = &dialogs;
         h = std::make_unique<ui::HeadlessHarness>();
     }
     void TearDown() override {
         h.reset();
+        folders.reset();
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -108,6 +102,7 @@ protected:
     }
 
     fs::path root;
+    std::unique_ptr<test::ScopedKnownFolders> folders;
     QueuedDialogs dialogs;
     EditorApp app;
     std::unique_ptr<ui::HeadlessHarness> h;

@@ -5,6 +5,9 @@
 #include "app/gui/headless.h"
 #include "carried_data.h"
 #include "installer_window.h"
+#include "platform/files.h"
+#include "platform/processes.h"
+#include "setup_places.h"
 #include "uninstaller_window.h"
 
 using namespace tolvane;
@@ -82,11 +85,18 @@ TEST_F(InstallerWindowTest, TogglesFlipAndKeepTheirMark) {
 TEST_F(InstallerWindowTest, FolderPickerAppendsTolvaneAndCancelKeepsTheText) {
     ui::FakeFileDialogs dialogs;
     ScopedFileDialogProvider scoped(dialogs);
-    dialogs.folder_answers.push_back(DialogResult::choose("/data/Apps"));
+#ifdef _WIN32
+    const char* picked = "D:\\Apps";
+    const std::string expected = "D:\\Apps\\Tolvane";
+#else
+    const char* picked = "/data/Apps";
+    const std::string expected = "/data/Apps/Tolvane";
+#endif
+    dialogs.folder_answers.push_back(DialogResult::choose(picked));
     ASSERT_TRUE(harness->click("参照..."));
-    EXPECT_EQ(window.app.install_dir, "/data/Apps/Tolvane");
+    EXPECT_EQ(window.app.install_dir, expected);
     ASSERT_TRUE(harness->click("参照..."));  // no answer queued: cancelled
-    EXPECT_EQ(window.app.install_dir, "/data/Apps/Tolvane");
+    EXPECT_EQ(window.app.install_dir, expected);
     EXPECT_EQ(dialogs.folder_requests.size(), 2u);
 }
 
@@ -97,12 +107,12 @@ TEST_F(InstallerWindowTest, CancelClosesWithoutInstalling) {
 }
 
 TEST_F(InstallerWindowTest, InstallButtonRunsTheRoutineAndShowsTheDonePage) {
-    window.app.install_dir = (root / "Tolvane").string();
+    window.app.install_dir = path_to_utf8(root / "Tolvane");
     window.app.carried = {"editor", carried_readme(), carried_reset_batch()};
     window.app.launch_after_install = false;
     ASSERT_TRUE(harness->click(install_button));
     EXPECT_TRUE(window.app.finished);
-    EXPECT_TRUE(fs::exists(root / "Tolvane" / "Tolvane"));
+    EXPECT_TRUE(fs::exists(root / "Tolvane" / program_file_name()));
     harness->frame();
     EXPECT_TRUE(drawn("🎉 Tolvane のインストールが完了しました！"));
     for (const std::string& line : window.app.log) EXPECT_TRUE(drawn(line)) << line;
@@ -144,7 +154,7 @@ TEST_F(UninstallerWindowTest, ResetOnlyShowsTheDonePageWithItsLine) {
     EXPECT_FALSE(fs::exists(config / "Tolvane"));
     harness->frame();
     EXPECT_TRUE(drawn("✨ クリーンアップ処理が完了しました！"));
-    EXPECT_TRUE(drawn("✓ 設定フォルダを削除しました: " + (config / "Tolvane").string()));
+    EXPECT_TRUE(drawn("✓ 設定フォルダを削除しました: " + display_path(config / "Tolvane")));
     ASSERT_TRUE(harness->click("閉じる (Close)"));
     EXPECT_TRUE(close_asked);
 }
@@ -155,7 +165,7 @@ TEST_F(UninstallerWindowTest, UninstallButtonRunsTheCleanup) {
     ASSERT_TRUE(harness->click("🗑 アンインストールを実行"));
     EXPECT_FALSE(fs::exists(window.app.system_install_dir));
     harness->frame();
-    EXPECT_TRUE(drawn("✓ インストールフォルダを削除しました: " + window.app.system_install_dir.string()));
+    EXPECT_TRUE(drawn("✓ インストールフォルダを削除しました: " + display_path(window.app.system_install_dir)));
 }
 
 TEST_F(UninstallerWindowTest, DonePageWithAnEmptyLogStillHasHeadingAndClose) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../test_folders.h"
 #include "app/gui/editor_frame.h"
 #include "app/gui/headless.h"
 
@@ -14,16 +15,15 @@ namespace fs = std::filesystem;
 class ShellCanvasTest : public ::testing::Test {
 protected:
     fs::path dir;
+    std::unique_ptr<test::ScopedKnownFolders> folders;
     EditorApp app;
     Viewport viewport;
     std::unique_ptr<ui::HeadlessHarness> h;
     uint64_t a = 0, b = 0;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tolvane_shell_canvas_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        setenv("HOME", dir.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        dir = test::fresh_test_folder("tolvane_shell_canvas");
+        folders = std::make_unique<test::ScopedKnownFolders>(dir / "config", dir / "local", dir / "desktop");
         app = new_editor_state();
         app.document = new_document();
         app.wizard_hidden = true;

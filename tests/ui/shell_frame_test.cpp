@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../test_folders.h"
 #include "app/gui/editor_frame.h"
 #include "app/gui/headless.h"
 #include "app/gui/theme.h"
@@ -28,6 +29,7 @@ const char* const kWizardTitle = "🪄 Tolvane かんたん作図ウィザード
 class ShellFrameTest : public ::testing::Test {
 protected:
     fs::path dir;
+    std::unique_ptr<test::ScopedKnownFolders> folders;
     ui::FakeFileDialogs fake;
     std::unique_ptr<ScopedFileDialogProvider> scoped;
     PlatformEditorDialogs dialogs;
@@ -38,13 +40,9 @@ protected:
     std::unique_ptr<HeadlessHarness> h;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tolvane_shell_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = test::fresh_test_folder("tolvane_shell");
         fs::create_directories(dir / "home");
-        setenv("HOME", (dir / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        folders = std::make_unique<test::ScopedKnownFolders>(dir / "config", dir / "local", dir / "desktop");
         scoped = std::make_unique<ScopedFileDialogProvider>(fake);
         h = std::make_unique<HeadlessHarness>([this] { run_frame(); });
         app = new_editor_state();
@@ -465,9 +463,9 @@ TEST_F(ShellFrameTest, OpenAndSaveThroughTheDialogs) {
     // Save as through the real dialog wrapper: a name without extension gets the first filter's.
     app.current_file.reset();
     app.dirty = true;
-    fake.save_answers.push_back(DialogResult::choose(dir / "図面"));
+    fake.save_answers.push_back(DialogResult::choose(dir / path_from_utf8("図面")));
     EXPECT_TRUE(app.save());
-    EXPECT_EQ(app.current_file, dir / "図面.vsdx");
+    EXPECT_EQ(app.current_file, dir / path_from_utf8("図面.vsdx"));
     EXPECT_EQ(app.document.title, "図面");
 }
 
