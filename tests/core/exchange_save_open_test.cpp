@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "exchange/exchange.h"
@@ -11,18 +10,11 @@
 #include "wizard/templates.h"
 
 using namespace tolvane;
+using tolvane::testing::read_all;
 using tolvane::testing::TempDir;
+using tolvane::testing::write_raw;
 
 namespace {
-
-std::string read_all(const std::filesystem::path& p) {
-    Result<std::string> r = read_file_bytes(p);
-    return r ? *r : std::string("<unreadable>");
-}
-
-void write_raw(const std::filesystem::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 bool starts_with(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 

@@ -2,6 +2,7 @@
 // Helpers shared by the exchange tests: a temporary folder and archive inspection.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "exchange/zip_archive.h"
 #include "model/model.h"
+#include "platform/files.h"
 
 namespace tolvane::testing {
 
@@ -19,6 +21,17 @@ inline std::vector<std::string> lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
+}
+
+// A file's bytes, or a marker no real content equals.
+inline std::string read_all(const std::filesystem::path& p) {
+    Result<std::string> r = read_file_bytes(p);
+    return r ? *r : std::string("<unreadable>");
+}
+
+// Puts bytes in a file the way another program would, without the project's writer.
+inline void write_raw(const std::filesystem::path& p, std::string_view bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
 }
 
 class TempDir {

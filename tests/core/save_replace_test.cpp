@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -25,19 +24,14 @@
 #include "platform/files.h"
 
 using namespace tolvane;
+using tolvane::testing::read_all;
 using tolvane::testing::TempDir;
+using tolvane::testing::write_raw;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr uid_t kNobody = 65534;
-
-std::string read_all(const fs::path& p) {
-    Result<std::string> r = read_file_bytes(p);
-    return r ? *r : std::string("<unreadable>");
-}
-
-void write_raw(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 unsigned mode_of(const fs::path& p) {
     struct stat st;
