@@ -141,7 +141,8 @@ bool take_over_attributes(int fd, const struct stat& old) {
     return true;
 }
 
-// Errors of the temporary file's creation that mean only the rename is impossible here.
+// Errors that rule out the rename here (the folder, the owner, the name's length) while the
+// file itself may still be writable.
 bool rename_unusable(Err err) { return err == EACCES || err == EPERM || err == ENAMETOOLONG; }
 
 // Writes a complete file that no one sees, then renames it over the target. `old` is the
