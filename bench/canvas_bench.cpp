@@ -1,5 +1,5 @@
 // One headless canvas frame (NewFrame to Render, CPU side) on large pages, against a bare loop
-// that emits the same primitives straight into an ImDrawList.
+// that emits every primitive of the page at full detail straight into an ImDrawList.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -108,9 +108,10 @@ int vertex_count() {
     return n;
 }
 
-void canvas_frame(benchmark::State& st, bool fit) {
+void canvas_frame(benchmark::State& st, bool fit, bool full_detail = false) {
     Headless h;
     Scene scene(static_cast<int>(st.range(0)), fit);
+    scene.settings.full_detail = full_detail;
     for (int i = 0; i < 3; ++i) h.frame([&](const ImRect& r) { scene.show(r); });
     for (auto _ : st) h.frame([&](const ImRect& r) { scene.show(r); });
     st.counters["vertices"] = vertex_count();
@@ -119,6 +120,7 @@ void canvas_frame(benchmark::State& st, bool fit) {
 // Records with the real font's text layout, so the replay paints exactly the canvas's texts.
 class MeasuringRecorder : public RecordingPainter {
 public:
+    MeasuringRecorder() { text_bound_em = 2.0f; }
     Point text_size(float size, std::string_view t) override {
         const ImVec2 s = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, t.data(), t.data() + t.size());
         return {s.x, s.y};
@@ -173,6 +175,7 @@ void baseline_frame(benchmark::State& st, bool fit) {
     Headless h;
     Scene scene(static_cast<int>(st.range(0)), fit);
     MeasuringRecorder recorder;
+    scene.settings.full_detail = true;
     h.frame([&](const ImRect& r) { scene.show(r); });
     h.frame([&](const ImRect& r) {
         show_canvas_with_painter(recorder, r, scene.page, scene.state, scene.selection, scene.selected_connector,
@@ -191,14 +194,16 @@ void baseline_frame(benchmark::State& st, bool fit) {
 }
 
 void BM_CanvasFrameFit(benchmark::State& st) { canvas_frame(st, true); }
+void BM_CanvasFrameFitFullDetail(benchmark::State& st) { canvas_frame(st, true, true); }
 void BM_BaselineFrameFit(benchmark::State& st) { baseline_frame(st, true); }
 void BM_CanvasFrameZoom1(benchmark::State& st) { canvas_frame(st, false); }
 void BM_BaselineFrameZoom1(benchmark::State& st) { baseline_frame(st, false); }
 
 }  // namespace
 
-BENCHMARK(BM_CanvasFrameFit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineFrameFit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasFrameFit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasFrameFitFullDetail)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineFrameFit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasFrameZoom1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineFrameZoom1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

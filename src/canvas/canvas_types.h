@@ -28,6 +28,9 @@ struct CanvasSettings {
     Visibility grid_visibility = Visibility::Visible;
     SnapMode snap_mode = SnapMode::Enabled;
     Visibility ruler_visibility = Visibility::Visible;
+    // Paint every primitive at every size, without the level of detail that leaves out what
+    // cannot be seen at the zoom (the benchmarks' reference).
+    bool full_detail = false;
 };
 
 // The eight handles, in hit-test and painting order.

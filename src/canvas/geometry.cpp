@@ -5,32 +5,6 @@
 
 namespace tolvane {
 
-Point port_point(const DiagramShape& s, PortSide side) {
-    // The centre is the mean of the two edges, not x + w/2: the float results differ in
-    // the last bit for some shapes, and the written files follow this form.
-    float cx = (s.x + (s.x + s.width)) / 2;
-    float cy = (s.y + (s.y + s.height)) / 2;
-    switch (side) {
-    case PortSide::Top: return {cx, s.y};
-    case PortSide::Right: return {s.x + s.width, cy};
-    case PortSide::Bottom: return {cx, s.y + s.height};
-    case PortSide::Left: return {s.x, cy};
-    case PortSide::Center: break;
-    }
-    return {cx, cy};
-}
-
-Point side_direction(PortSide side) {
-    switch (side) {
-    case PortSide::Top: return {0, -1};
-    case PortSide::Right: return {1, 0};
-    case PortSide::Bottom: return {0, 1};
-    case PortSide::Left: return {-1, 0};
-    case PortSide::Center: break;
-    }
-    return {0, 0};
-}
-
 namespace {
 
 float length(Point v) { return std::sqrt(v.x * v.x + v.y * v.y); }

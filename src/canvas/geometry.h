@@ -20,10 +20,33 @@ inline Point operator*(Point a, float k) { return {a.x * k, a.y * k}; }
 inline Point operator*(float k, Point a) { return {a.x * k, a.y * k}; }
 
 // The point of a shape's side where a connector attaches.
-Point port_point(const DiagramShape& shape, PortSide side);
+inline Point port_point(const DiagramShape& s, PortSide side) {
+    // The centre is the mean of the two edges, not x + w/2: the float results differ in
+    // the last bit for some shapes, and the written files follow this form.
+    float cx = (s.x + (s.x + s.width)) / 2;
+    float cy = (s.y + (s.y + s.height)) / 2;
+    switch (side) {
+    case PortSide::Top: return {cx, s.y};
+    case PortSide::Right: return {s.x + s.width, cy};
+    case PortSide::Bottom: return {cx, s.y + s.height};
+    case PortSide::Left: return {s.x, cy};
+    case PortSide::Center: break;
+    }
+    return {cx, cy};
+}
 
 // Unit direction of a side (y grows downwards); Center is (0, 0).
-Point side_direction(PortSide side);
+inline Point side_direction(PortSide side) {
+    switch (side) {
+    case PortSide::Top: return {0, -1};
+    case PortSide::Right: return {1, 0};
+    case PortSide::Bottom: return {0, 1};
+    case PortSide::Left: return {-1, 0};
+    case PortSide::Center: break;
+    }
+    return {0, 0};
+}
+
 
 // A connector route: 2, 4, 5 or 21 points, without heap allocation.
 struct Route {

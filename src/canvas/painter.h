@@ -37,6 +37,12 @@ public:
     // Text laid out on one line (no wrapping) in the proportional font of the given size.
     virtual void text(Point top_left, float size, uint32_t color, std::string_view text) = 0;
     virtual Point text_size(float size, std::string_view text) = 0;
+    // At least the width text_size gives, found without laying the text out: no glyph advances
+    // further than `text_bound_em` ems per byte of its UTF-8 form.
+    float text_width_bound(float size, std::string_view text) const {
+        return text_bound_em * size * static_cast<float>(text.size());
+    }
+    float text_bound_em = 2.0f;
 };
 
 // Dashes of 8 points with gaps of 5 along every segment, starting again at each corner;

@@ -25,6 +25,8 @@ public:
     // Text width per byte and per point of size, for a layout without a font.
     float advance = 0.5f;
 
+    RecordingPainter() { text_bound_em = advance; }
+
     void fill_rect(Rect r, uint32_t c, float rounding) override { add(PaintedPrimitive::FillRect, {r.min, r.max}, c, rounding); }
     void stroke_rect(Rect r, uint32_t c, float rounding, float w) override {
         add(PaintedPrimitive::StrokeRect, {r.min, r.max}, c, rounding, w);

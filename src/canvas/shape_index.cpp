@@ -22,12 +22,7 @@ ShapeIndex::ShapeIndex(std::span<const DiagramShape> shapes) : shapes_(shapes) {
     std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
 }
 
-const DiagramShape* ShapeIndex::find(uint64_t id) const {
-    if (!table_.empty()) {
-        if (id < base_ || id - base_ >= table_.size()) return nullptr;
-        const int32_t i = table_[static_cast<size_t>(id - base_)];
-        return i < 0 ? nullptr : &shapes_[static_cast<size_t>(i)];
-    }
+const DiagramShape* ShapeIndex::find_sorted(uint64_t id) const {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, uint64_t v) { return e.id < v; });
     if (it == entries_.end() || it->id != id) return nullptr;
     return &shapes_[it->index];

@@ -1,6 +1,8 @@
 #pragma once
 // Shapes of a page by id: the first shape with each id, found without scanning the list.
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -15,7 +17,17 @@ public:
     explicit ShapeIndex(const DiagramPage& page) : ShapeIndex(std::span<const DiagramShape>(page.shapes)) {}
 
     // The first shape with `id`, or null.
-    const DiagramShape* find(uint64_t id) const;
+    const DiagramShape* find(uint64_t id) const {
+        if (table_.empty()) return find_sorted(id);
+        if (id < base_ || id - base_ >= table_.size()) return nullptr;
+        const int32_t i = table_[static_cast<size_t>(id - base_)];
+        return i < 0 ? nullptr : &shapes_[static_cast<size_t>(i)];
+    }
+    // The lowest and highest id when the index keeps a table over that range.
+    std::optional<std::pair<uint64_t, uint64_t>> dense_range() const {
+        if (table_.empty()) return std::nullopt;
+        return std::pair<uint64_t, uint64_t>{base_, base_ + table_.size() - 1};
+    }
     // The same shape in `shapes`, the list the index was built on, for change.
     DiagramShape* find_mut(std::vector<DiagramShape>& shapes, uint64_t id) const {
         const DiagramShape* s = find(id);
@@ -23,6 +35,8 @@ public:
     }
 
 private:
+    const DiagramShape* find_sorted(uint64_t id) const;
+
     struct Entry {
         uint64_t id;
         size_t index;

@@ -386,3 +386,61 @@ TEST_F(CanvasPaintTest, CullingPaintsWhatAFullViewPaintsInside) {
         for (size_t i = 0; i < full.size(); ++i) ASSERT_TRUE(same_primitive(culled[i], full[i])) << "primitive " << i;
     }
 }
+
+// Zoomed out, what cannot show is left out or painted the way it looks: text below a legible
+// size, shadows offset by less than a pixel, and shapes of a pixel or two, which are all outline.
+TEST_F(CanvasPaintTest, LevelOfDetailLeavesOutWhatCannotShow) {
+    settings.ruler_visibility = Visibility::Hidden;
+    settings.grid_visibility = Visibility::Hidden;
+    struct Case { float zoom; float width; bool shape_text, label, shadow, tiny; };
+    // 14-point shape text, 12-point labels, a 4 × zoom shadow offset.
+    for (Case k : {Case{1.0f, 120, true, true, true, false}, Case{0.3f, 120, true, false, true, false},
+                   Case{0.24f, 120, false, false, false, false}, Case{0.1f, 15, false, false, false, true}}) {
+        SCOPED_TRACE(k.zoom);
+        for (bool full : {false, true}) {
+            page.shapes = {make_shape(1, 100, 100), make_shape(2, 400, 100), make_shape(3, 700, 100, ShapeKind::TextOnly)};
+            for (DiagramShape& s : page.shapes) {
+                s.width = k.width;
+                s.height = k.width / 2;
+                s.text = "処理";
+                s.font_size = 14;
+                s.fill_color = {250, 250, 250, 255};
+                s.stroke_color = {30, 60, 90, 255};
+            }
+            DiagramConnector c = new_canvas_connector(9, 1, PortSide::Right, 2, PortSide::Left);
+            c.label = "はい";
+            c.routing = ConnectorRouting::Curved;
+            page.connectors = {c};
+            state.zoom = k.zoom;
+            settings.full_detail = full;
+            paint();
+
+            const uint32_t stroke = to_gui_color(page.shapes[0].stroke_color);
+            const auto shape_texts = texts();
+            EXPECT_EQ(std::count(shape_texts.begin(), shape_texts.end(), "処理"), full || k.shape_text ? 3 : 0);
+            EXPECT_EQ(of(Prim::Text, to_gui_color(c.stroke_color)).size(), full || k.label ? 1u : 0u);
+            EXPECT_EQ(of(Prim::FillRect, IM_COL32(0, 0, 0, 34)).size(), full || k.shadow ? 2u : 0u);
+            const auto body_fills = of(Prim::FillRect, stroke);
+            if (k.tiny && !full) {
+                // Two shapes as one rectangle each over their outline; the TextOnly one by its fill.
+                ASSERT_EQ(body_fills.size(), 2u);
+                const Point tl = body_fills[0].points[0];
+                EXPECT_FLOAT_EQ(tl.x, 60 + 100 * k.zoom - 0.5f);
+                EXPECT_EQ(of(Prim::StrokeRect, stroke).size(), 0u);
+                EXPECT_EQ(of(Prim::FillRect, to_gui_color(page.shapes[2].fill_color)).size(), 1u);
+            } else {
+                EXPECT_TRUE(body_fills.empty());
+                EXPECT_EQ(of(Prim::StrokeRect, stroke).size(), 2u);
+            }
+            // The line keeps its ends and arrow head; a curve too small to show its 21 samples
+            // is painted through fewer of them.
+            const auto lines = of(Prim::Polyline, to_gui_color(c.stroke_color));
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].points.front(), (Point{60 + (100 + k.width) * k.zoom, 45 + (100 + k.width / 4) * k.zoom}));
+            EXPECT_EQ(lines[0].points.back(), (Point{60 + 400 * k.zoom, 45 + (100 + k.width / 4) * k.zoom}));
+            if (full || k.zoom == 1.0f) EXPECT_EQ(lines[0].points.size(), 21u);
+            if (!full && k.tiny) EXPECT_LT(lines[0].points.size(), 21u);
+            EXPECT_EQ(of(Prim::FillPolygon, to_gui_color(c.stroke_color)).size(), 1u);
+        }
+    }
+}

@@ -14,12 +14,24 @@ namespace {
 constexpr uint32_t kWhite = IM_COL32(255, 255, 255, 255);
 constexpr uint32_t kShapeShadow = IM_COL32(0, 0, 0, 34);
 
+// Level of detail. Text whose own size at this zoom (before the lower limit of its font size)
+// is below this many points is not painted: it would show as a smudge larger than its shape.
+constexpr float kLegibleTextSize = 4.0f;
+// A shape whose smaller side on screen is at most this many points is all outline: it is
+// painted as one rectangle in its stroke colour.
+constexpr float kTinyShape = 2.0f;
+// Shadows whose offset is under a pixel stay hidden behind the outline.
+constexpr float kVisibleShadowOffset = 1.0f;
+// Route points closer than this to the previous one painted are dropped from solid lines:
+// where a curve's samples are that dense it is too small on screen to show the difference.
+constexpr float kRoutePointSpacing = 2.0f;
+
 constexpr PortSide kMarkerSides[] = {PortSide::Top, PortSide::Right, PortSide::Bottom, PortSide::Left};
 constexpr ResizeHandle kHandles[] = {ResizeHandle::TopLeft,    ResizeHandle::Top,    ResizeHandle::TopRight,
                                      ResizeHandle::Right,      ResizeHandle::BottomRight, ResizeHandle::Bottom,
                                      ResizeHandle::BottomLeft, ResizeHandle::Left};
 
-float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float distance(Point a, Point b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
 Point pt(ImVec2 v) { return {v.x, v.y}; }
 
 struct View {
@@ -74,15 +86,30 @@ uint32_t with_alpha_scaled(uint32_t color, float k) {
     return (color & ~IM_COL32_A_MASK) | (std::min(a, 255u) << IM_COL32_A_SHIFT);
 }
 
-// Membership in the selection, sorted once per frame so large selections stay cheap.
+// Membership in the selection for the frame: a flag per id of the index's dense range, else a
+// sorted list.
 class SelectionSet {
 public:
-    explicit SelectionSet(const std::vector<uint64_t>& selection) : ids_(selection.begin(), selection.end()) {
+    SelectionSet(const std::vector<uint64_t>& selection, const ShapeIndex& index) {
+        if (auto range = index.dense_range()) {
+            base_ = range->first;
+            flags_.assign(static_cast<size_t>(range->second - range->first + 1), 0);
+            for (uint64_t id : selection)
+                if (id >= base_ && id - base_ < flags_.size()) flags_[static_cast<size_t>(id - base_)] = 1;
+            return;
+        }
+        ids_.assign(selection.begin(), selection.end());
         std::sort(ids_.begin(), ids_.end());
     }
-    bool contains(uint64_t id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
+    // Only asked for ids of the page's shapes.
+    bool contains(uint64_t id) const {
+        if (!flags_.empty()) return id >= base_ && id - base_ < flags_.size() && flags_[static_cast<size_t>(id - base_)];
+        return std::binary_search(ids_.begin(), ids_.end(), id);
+    }
 
 private:
+    uint64_t base_ = 0;
+    std::vector<uint8_t> flags_;
     std::vector<uint64_t> ids_;
 };
 
@@ -107,14 +134,16 @@ float body_reach(const View& view, const DiagramShape& body, float reach) {
 // under p, if any.
 std::optional<HoveredPort> port_near(const DiagramPage& page, const View& view, Point p, const DiagramShape* body) {
     const float inside_reach = body ? body_reach(view, *body, kPortReach) : 0.0f;
+    // Every port lies on the rectangle's outline, so none is within reach of a pointer outside
+    // the rectangle grown by the largest reach (taken corner-wise: a stored size may be
+    // negative). Tested in document units, with a margin for rounding.
+    const Point q = view.to_doc(p);
+    const float doc_reach = kPortReach / view.zoom + 1.0f;
     for (auto it = page.shapes.rbegin(); it != page.shapes.rend(); ++it) {
+        const float x0 = std::min(it->x, it->x + it->width), x1 = std::max(it->x, it->x + it->width);
+        const float y0 = std::min(it->y, it->y + it->height), y1 = std::max(it->y, it->y + it->height);
+        if (q.x < x0 - doc_reach || q.x > x1 + doc_reach || q.y < y0 - doc_reach || q.y > y1 + doc_reach) continue;
         const Rect sr = view.shape_rect(*it);
-        // Every port lies on the rectangle's outline, so none is within reach of a pointer
-        // outside the rectangle grown by the largest reach (taken corner-wise: a stored size
-        // may be negative).
-        const Point lo{std::min(sr.min.x, sr.max.x) - kPortReach, std::min(sr.min.y, sr.max.y) - kPortReach};
-        const Point hi{std::max(sr.min.x, sr.max.x) + kPortReach, std::max(sr.min.y, sr.max.y) + kPortReach};
-        if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) continue;
         float radius = inside_reach;
         if (!body) {
             const Rect s = grown(sr, kPortBand);
@@ -171,9 +200,27 @@ void paint_page(Frame& f) {
     f.painter.stroke_rect({p0, p1}, f.palette.slot[3], 1, 1.5f);
 }
 
+// A route's points without those closer than kRoutePointSpacing to the last one kept; the ends
+// always stay.
+std::span<const Point> thinned(const Route& route, Route& out) {
+    out.count = 0;
+    for (int i = 0; i < route.count; ++i) {
+        const Point p = route.points[i];
+        if (out.count > 0 && i + 1 < route.count) {
+            const Point d = p - out.points[out.count - 1];
+            if (d.x * d.x + d.y * d.y < kRoutePointSpacing * kRoutePointSpacing) continue;
+        }
+        out.points[out.count++] = p;
+    }
+    return out.span();
+}
+
 void paint_connectors(Frame& f, const ShapeIndex& index) {
     const float z = f.view.zoom;
-    Route route;
+    const bool full = f.settings.full_detail;
+    const float label_size = std::clamp(12.0f * z, 9.0f, 22.0f);
+    const bool labels = full || 12.0f * z >= kLegibleTextSize;
+    Route route, thin;
     for (const DiagramConnector& c : f.page.connectors) {
         const DiagramShape* from = index.find(c.from_shape_id);
         const DiagramShape* to = index.find(c.to_shape_id);
@@ -183,8 +230,11 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
         const bool selected = f.selected_connector && *f.selected_connector == c.id;
         const uint32_t color = selected ? f.palette.slot[12] : to_gui_color(c.stroke_color);
         const float width = std::max(c.stroke_width * z, 1.5f) + (selected ? 1.5f : 0.0f);
-        // Every route stays within the box of its ends and their stub or control points; a
-        // connector whose box and label rows are all off the view is skipped unrouted.
+        const bool has_label = labels && !c.label.empty();
+        // Every route stays within the box of its ends and their stub or control points, and
+        // the label is centred on a point of the route; a connector whose box, grown by what
+        // is painted around it, is off the view is skipped unrouted.
+        bool line_visible = false, label_visible = false;
         {
             const Point df = side_direction(c.from_port), dt = side_direction(c.to_port);
             const float reach = c.routing == ConnectorRouting::Curved
@@ -193,12 +243,15 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
             const Point s1 = s + df * reach, e1 = e + dt * reach;
             const Rect box{{std::min({s.x, e.x, s1.x, e1.x}), std::min({s.y, e.y, s1.y, e1.y})},
                            {std::max({s.x, e.x, s1.x, e1.x}), std::max({s.y, e.y, s1.y, e1.y})}};
-            const float label_reach =
-                c.label.empty() ? 0.0f : text_reach(c.label, std::clamp(12.0f * z, 9.0f, 22.0f)) + 4 * z;
-            const bool line_visible = overlaps(grown(box, width + 30.0f), f.clip);
-            const bool label_rows_visible = !c.label.empty() && box.max.y + label_reach >= f.clip.min.y &&
-                                            box.min.y - label_reach <= f.clip.max.y;
-            if (!line_visible && !label_rows_visible) continue;
+            line_visible = overlaps(grown(box, width + 30.0f), f.clip);
+            if (has_label) {
+                const float half_width = (f.painter.text_width_bound(label_size, c.label) + 10 * z) / 2 + 1;
+                if (box.max.x + half_width >= f.clip.min.x && box.min.x - half_width <= f.clip.max.x) {
+                    const float half_height = text_reach(c.label, label_size) + 2 * z + 1;
+                    label_visible = box.max.y + half_height >= f.clip.min.y && box.min.y - half_height <= f.clip.max.y;
+                }
+            }
+            if (!line_visible && !label_visible) continue;
         }
         route_connector(s, c.from_port, e, c.to_port, c.routing, kConnectorStub * z, route);
         if (route.count < 2) continue;
@@ -209,11 +262,11 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
             bounds.max = {std::max(bounds.max.x, route.points[i].x), std::max(bounds.max.y, route.points[i].y)};
         }
         // Arrow heads reach at most 1.6 × 18 points beyond the route's bounds.
-        if (overlaps(grown(bounds, width + 30.0f), f.clip)) {
+        if (line_visible && overlaps(grown(bounds, width + 30.0f), f.clip)) {
             if (c.dash == DashStyle::Dashed)
                 paint_dashed_polyline(f.painter, route.span(), color, width);
             else
-                f.painter.polyline(route.span(), color, width);
+                f.painter.polyline(full ? route.span() : thinned(route, thin), color, width);
             if (c.arrow != ArrowStyle::NoArrow) {
                 const int n = route.count;
                 paint_arrow_head(f.painter, route.points[n - 2], route.points[n - 1], c.arrow, color, z);
@@ -222,61 +275,81 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
             }
         }
 
-        if (!c.label.empty()) {
+        if (label_visible) {
             const int n = route.count;
             const Point a = n == 2 ? route.points[0] : route.points[n / 2 - 1];
             const Point b = n == 2 ? route.points[1] : route.points[n / 2];
             const Point m{(a.x + b.x) / 2, (a.y + b.y) / 2};
-            const float size = std::clamp(12.0f * z, 9.0f, 22.0f);
             // Labels far above or below the view cannot show; skip measuring them.
-            const float reach = text_reach(c.label, size) + 4 * z;
+            const float reach = text_reach(c.label, label_size) + 4 * z;
             if (m.y + reach < f.clip.min.y || m.y - reach > f.clip.max.y) continue;
-            const Point ts = f.painter.text_size(size, c.label);
+            const Point ts = f.painter.text_size(label_size, c.label);
             const Point half{(ts.x + 10 * z) / 2, (ts.y + 4 * z) / 2};
             const Rect box{m - half, m + half};
             if (!overlaps(grown(box, 1.0f), f.clip)) continue;  // the outline reaches half its width out
             f.painter.fill_rect(box, f.palette.slot[6], 4);
             f.painter.stroke_rect(box, color, 4, 1.0f);
-            f.painter.text({m.x - ts.x / 2, m.y - ts.y / 2}, size, color, c.label);
+            f.painter.text({m.x - ts.x / 2, m.y - ts.y / 2}, label_size, color, c.label);
         }
     }
 }
 
 void paint_shapes(Frame& f, const SelectionSet& selected) {
     const float z = f.view.zoom;
+    const bool full = f.settings.full_detail;
+    const bool shadows = full || 4 * z >= kVisibleShadowOffset;
     // Decorations (tabs, cloud circles), stroke and shadow stay within this of the rectangle.
     const float body_margin = 16.0f * z + 8.0f;
     for (const DiagramShape& s : f.page.shapes) {
         const Rect sr = f.view.shape_rect(s);
-        const bool is_selected = selected.contains(s.id);
+        const Rect nr = normalized(sr);
         const float stroke_width = std::max(s.stroke_width * z, 1.0f);
-        if (overlaps(grown(normalized(sr), body_margin + stroke_width), f.clip)) {
-            if (s.shadow == ShadowStyle::Dropped && s.kind != ShapeKind::TextOnly)
-                f.painter.fill_rect({{sr.min.x + 4 * z, sr.min.y + 4 * z}, {sr.max.x + 4 * z, sr.max.y + 4 * z}},
-                                    kShapeShadow, 5 * z);
-            paint_shape(f.painter, sr, s.kind, to_gui_color(s.fill_color), {stroke_width, to_gui_color(s.stroke_color)},
-                        z);
+        const bool has_text = !s.text.empty() && (full || s.font_size * z >= kLegibleTextSize);
+        const float text_size = std::clamp(s.font_size * z, 8.0f, 48.0f);
+        // Nothing of a shape reaches further out than its body's margin, its selection (9 points)
+        // or its text: centred on the shape, at most half its width bound wide and, with at most
+        // one line per byte, its height reach high.
+        {
+            float reach = std::max(body_margin + stroke_width, 9.0f);
+            if (has_text)
+                reach = std::max({reach, f.painter.text_width_bound(text_size, s.text) / 2,
+                                  2 * text_size * static_cast<float>(s.text.size() + 1)});
+            if (!overlaps(grown(nr, reach), f.clip)) continue;
         }
-        if (!s.text.empty()) {
-            const float size = std::clamp(s.font_size * z, 8.0f, 48.0f);
+        if (overlaps(grown(nr, body_margin + stroke_width), f.clip)) {
+            if (!full && std::min(nr.max.x - nr.min.x, nr.max.y - nr.min.y) <= kTinyShape) {
+                if (s.kind != ShapeKind::TextOnly)
+                    f.painter.fill_rect(grown(nr, stroke_width / 2), to_gui_color(s.stroke_color), 0);
+                else if (s.fill_color.a != 0)
+                    f.painter.fill_rect(nr, to_gui_color(s.fill_color), 0);
+            } else {
+                if (shadows && s.shadow == ShadowStyle::Dropped && s.kind != ShapeKind::TextOnly)
+                    f.painter.fill_rect({{sr.min.x + 4 * z, sr.min.y + 4 * z}, {sr.max.x + 4 * z, sr.max.y + 4 * z}},
+                                        kShapeShadow, 5 * z);
+                paint_shape(f.painter, sr, s.kind, to_gui_color(s.fill_color),
+                            {stroke_width, to_gui_color(s.stroke_color)}, z);
+            }
+        }
+        if (has_text) {
+            const float size = text_size;
             const Point c{(sr.min.x + sr.max.x) / 2, (sr.min.y + sr.max.y) / 2};
-            const float reach = text_reach(s.text, size);
-            if (c.y + reach >= f.clip.min.y && c.y - reach <= f.clip.max.y) {
+            const float half_width = f.painter.text_width_bound(size, s.text) / 2;
+            if (c.x + half_width >= f.clip.min.x && c.x - half_width <= f.clip.max.x &&
+                c.y + text_reach(s.text, size) >= f.clip.min.y && c.y - text_reach(s.text, size) <= f.clip.max.y) {
                 const Point ts = f.painter.text_size(size, s.text);
                 const Rect tr{{c.x - ts.x / 2, c.y - ts.y / 2}, {c.x + ts.x / 2, c.y + ts.y / 2}};
                 if (overlaps(tr, f.clip)) f.painter.text(tr.min, size, to_gui_color(s.text_color), s.text);
             }
         }
-        if (is_selected) {
-            const Rect g = grown(sr, 3.0f);
-            if (!overlaps(grown(normalized(g), 6.0f), f.clip)) continue;
-            f.painter.stroke_rect(g, f.palette.slot[12], 3, 1.5f);
-            for (ResizeHandle h : kHandles) {
-                const Point hc = handle_center(g, h);
-                const Rect hr{{hc.x - 3.5f, hc.y - 3.5f}, {hc.x + 3.5f, hc.y + 3.5f}};
-                f.painter.fill_rect(hr, kWhite, 1);
-                f.painter.stroke_rect(hr, f.palette.slot[12], 1, 1.5f);
-            }
+        // The outline and handles reach 3 + 3.5 points and half a stroke beyond the rectangle.
+        if (!overlaps(grown(nr, 9.0f), f.clip) || !selected.contains(s.id)) continue;
+        const Rect g = grown(sr, 3.0f);
+        f.painter.stroke_rect(g, f.palette.slot[12], 3, 1.5f);
+        for (ResizeHandle h : kHandles) {
+            const Point hc = handle_center(g, h);
+            const Rect hr{{hc.x - 3.5f, hc.y - 3.5f}, {hc.x + 3.5f, hc.y + 3.5f}};
+            f.painter.fill_rect(hr, kWhite, 1);
+            f.painter.stroke_rect(hr, f.palette.slot[12], 1, 1.5f);
         }
     }
 }
@@ -365,7 +438,7 @@ bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
             return false;
         }
         if (std::find(f.selection.begin(), f.selection.end(), *id) == f.selection.end()) f.selection.assign(1, *id);
-        const SelectionSet selected(f.selection);
+        const SelectionSet selected(f.selection, index);
         DragMovingShapes move{q, {}};
         for (const DiagramShape& s : f.page.shapes)
             if (selected.contains(s.id)) move.start_positions.push_back({s.id, s.x, s.y});
@@ -574,7 +647,7 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     // Painted bottom to top: page, grid and border, connectors, shapes, port markers.
     paint_page(f);
     paint_connectors(f, index);
-    paint_shapes(f, SelectionSet(selection));
+    paint_shapes(f, SelectionSet(selection, index));
 
     state.hover_port = have_pointer ? port_near(page, view, mouse, body_at(page, view, mouse)) : std::nullopt;
     paint_port_markers(f);

@@ -36,16 +36,20 @@ std::span<const ImVec2> without_repeats(std::span<const Point> points, std::vect
     return scratch;
 }
 
+// A rounded corner departs from a square one by 0.3 of its radius: under 1.5 points that is
+// less than half a point, and square corners cost a fraction of rounded ones.
+float visible_rounding(float rounding) { return rounding < 1.5f ? 0.0f : rounding; }
+
 }  // namespace
 
 DrawListPainter::DrawListPainter(ImDrawList* list, ImFont* font) : list_(list), font_(font) {}
 
 void DrawListPainter::fill_rect(Rect r, uint32_t color, float rounding) {
-    list_->AddRectFilled(iv(r.min), iv(r.max), color, rounding);
+    list_->AddRectFilled(iv(r.min), iv(r.max), color, visible_rounding(rounding));
 }
 
 void DrawListPainter::stroke_rect(Rect r, uint32_t color, float rounding, float width) {
-    list_->AddRect(iv(r.min), iv(r.max), color, rounding, 0, width);
+    list_->AddRect(iv(r.min), iv(r.max), color, visible_rounding(rounding), 0, width);
 }
 
 void DrawListPainter::line(Point a, Point b, uint32_t color, float width) {
