@@ -136,6 +136,34 @@ void clipped_text(std::string_view text, float width, float size, ImU32 color) {
     if (hovered && text_size.x > width) ui::set_tooltip(text);
 }
 
+void clipped_text_keeping_tail(std::string_view head, std::string_view tail, float width, float size, ImU32 color) {
+    FontScope font(size, false);
+    const std::string whole = std::string(head) + std::string(tail);
+    const std::string mapped_head = ui::map_label(head), mapped_tail = ui::map_label(tail);
+    const ImVec2 head_size = ImGui::CalcTextSize(mapped_head.c_str());
+    const ImVec2 tail_size = ImGui::CalcTextSize(mapped_tail.c_str());
+    const float head_width = std::clamp(width - tail_size.x, 0.0f, head_size.x);
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const float height = std::max(head_size.y, tail_size.y);
+    const ImRect rect(pos, ImVec2(pos.x + head_width + tail_size.x, pos.y + height));
+    ImGui::ItemSize(rect.GetSize());
+    const ImGuiID id = ImGui::GetID(whole.c_str());
+    if (ImGui::ItemAdd(rect, id)) {
+        if (color != 0) ImGui::PushStyleColor(ImGuiCol_Text, color);
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const float tail_x = pos.x + head_width;
+        if (head_width > 0.0f)
+            ImGui::RenderTextEllipsis(list, pos, ImVec2(tail_x, pos.y + height), tail_x, tail_x, mapped_head.c_str(),
+                                      nullptr, &head_size);
+        ImGui::RenderText(ImVec2(tail_x, pos.y), mapped_tail.c_str());
+        if (color != 0) ImGui::PopStyleColor();
+    }
+    const bool hovered = ImGui::IsItemHovered();
+    ui::record_rect(whole, id, rect, hovered);
+    ui::record_rect(tail, id, ImRect(ImVec2(rect.Max.x - tail_size.x, rect.Min.y), rect.Max), hovered);
+    if (hovered && head_width < head_size.x) ui::set_tooltip(whole);
+}
+
 void vertical_separator() {
     ImGui::SameLine(0.0f, kSeparatorSpacing / 2.0f);
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);

@@ -36,6 +36,11 @@ void wrapped_text(std::string_view text, float size = 0.0f, bool bold = false, I
 // tooltip. Recorded under the whole text. size 0: the default size; color 0: the text colour.
 void clipped_text(std::string_view text, float width, float size = 0.0f, ImU32 color = 0);
 
+// `head` followed by `tail` in at most `width`: only the head is shortened (with an ellipsis),
+// the tail always shows whole. Recorded under the whole text and the tail under its own.
+void clipped_text_keeping_tail(std::string_view head, std::string_view tail, float width, float size = 0.0f,
+                               ImU32 color = 0);
+
 // Where a text of that width would break: byte offsets of each line's end (for tests too).
 std::vector<size_t> wrap_points(std::string_view mapped, const ImFont* font, float font_size, float width);
 

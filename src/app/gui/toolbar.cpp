@@ -20,14 +20,13 @@ float theme_combo_width() {
     return width;
 }
 
-// Right end of the toolbar, added right to left: theme chooser, then the document state, which
-// gets what is left of the row after the command buttons (`free_left`: screen x where it begins),
-// so a narrow window never lays it over the buttons.
+// Right end of the toolbar, added right to left: theme chooser, then the title and saved state,
+// which get what is left of the row after the command buttons (`free_left`: screen x where it
+// begins), so a narrow window never lays them over the buttons.
 void show_toolbar_right_group(AppConfig& config, const DiagramDocument& doc, bool dirty, uint32_t text_color,
                               float free_left) {
     const std::string face = theme_face(config.theme);
-    const std::string state =
-        doc.title + "  [" + (dirty ? "● 未保存の変更あり" : "✓ 保存済み") + "]";
+    const std::string state = std::string("  [") + (dirty ? "● 未保存の変更あり" : "✓ 保存済み") + "]";
 
     const float combo_width = theme_combo_width();
     ui::RightToLeftRow row;
@@ -37,13 +36,12 @@ void show_toolbar_right_group(AppConfig& config, const DiagramDocument& doc, boo
         show_theme_list(config);
         ui::end_combo();
     }
-    const ImVec2 full = panel::styled_text_size(state, 13.0f, false);
+    // A long title is shortened, never the saved state after it.
+    const ImVec2 full = panel::styled_text_size(doc.title + state, 13.0f, false);
     const float room = row.left() - ImGui::GetStyle().ItemSpacing.x - free_left;
-    const float width = std::min(full.x, room);
-    if (width > 0.0f) {
-        row.next(ImVec2(width, full.y));
-        panel::clipped_text(state, width, 13.0f, text_color);
-    }
+    const float width = std::min(full.x, std::max(room, panel::styled_text_size(state, 13.0f, false).x));
+    row.next(ImVec2(width, full.y));
+    panel::clipped_text_keeping_tail(doc.title, state, width, 13.0f, text_color);
     row.end();
 }
 
