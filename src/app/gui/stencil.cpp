@@ -27,6 +27,25 @@ void show_stencil_search(std::string& search) {
     }
 }
 
+// The display name broken into lines where one line does not fit `room` (the longest names at
+// the default panel width, once the scroll bar shows).
+std::string fitted_name(std::string_view name, float room) {
+    const std::string mapped = ui::map_label(name);
+    const float text_room = room - ImGui::GetStyle().FramePadding.x * 2.0f;
+    if (ImGui::CalcTextSize(mapped.c_str()).x <= text_room) return mapped;
+    std::string lines;
+    size_t start = 0;
+    for (size_t end : panel::wrap_points(mapped, ImGui::GetFont(), ImGui::GetFontSize(), text_room)) {
+        size_t last = end;
+        while (last > start && mapped[last - 1] == ' ') --last;
+        if (!lines.empty()) lines += '\n';
+        lines.append(mapped, start, last - start);
+        start = end;
+        while (start < mapped.size() && mapped[start] == ' ') ++start;
+    }
+    return lines;
+}
+
 void show_stencil_shape(ShapeKind kind, std::string_view name, EditorApp& app) {
     // The icon only senses hovering; the button beside it adds the shape.
     ImGui::Dummy(kIconSize);
@@ -38,7 +57,10 @@ void show_stencil_shape(ShapeKind kind, std::string_view name, EditorApp& app) {
     paint_shape(painter, rect, kind, to_gui_color(colors.fill), Stroke{colors.stroke_width, to_gui_color(colors.stroke)},
                 kIconZoom);
     ImGui::SameLine();
-    const bool clicked = ui::button(name);
+    // The id stays that of the name, however the text is broken.
+    const std::string text = fitted_name(name, ImGui::GetContentRegionAvail().x) + "###" + std::string(name);
+    const bool clicked = ImGui::Button(text.c_str());
+    ui::record_item(name);
     ui::item_tooltip("クリックすると現在のページにこの図形を追加します");
     if (clicked) app.add_shape(kind);
 }
@@ -69,7 +91,10 @@ void show_stencil_panel(EditorApp& app) {
     show_stencil_search(app.stencil_search);
     panel::wrapped_text("クリックで図面へ追加、または配置モードを選択", 11.0f, false, panel::kGrey);
     ImGui::Separator();
-    if (ImGui::BeginChild("stencil_scroll")) show_stencil_categories(app);
+    if (ImGui::BeginChild("stencil_scroll")) {
+        ui::record_rect("stencil_scroll", 0, ImGui::GetCurrentWindow()->InnerClipRect);
+        show_stencil_categories(app);
+    }
     ImGui::EndChild();
 }
 
