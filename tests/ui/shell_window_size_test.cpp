@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/gui/editor_frame.h"
 #include "app/gui/headless.h"
@@ -73,6 +74,72 @@ TEST_P(WindowSizeTest, ToolbarAlwaysShowsTheSavedState) {
             EXPECT_LE(combo.rect.Max.x, GetParam().width) << title << dirty;
             EXPECT_FLOAT_EQ(tail.rect.Max.x, whole.rect.Max.x) << "the state ends the label";
         }
+    }
+}
+
+// Sixteen pages, or one very long page name: the add and delete buttons stay in the window and
+// every tab can be brought into view and clicked; a page just added is in view.
+TEST_P(WindowSizeTest, EveryPageTabAndButtonIsInReach) {
+    std::string long_name;
+    for (int i = 0; i < 30; ++i) long_name += "とても長いページ名";
+    std::vector<std::string> sixteen;
+    for (int i = 1; i <= 16; ++i) sixteen.push_back("ページ-" + std::to_string(i));
+    const std::vector<std::string> cases[] = {sixteen, {"表紙", long_name, "付録"}};
+    const auto tab_label = [](const std::vector<std::string>& names, size_t i) {
+        return "  " + names[i] + "  ##page_tab" + std::to_string(i);
+    };
+    const auto in_view = [&](const std::string& label) {
+        const ui::WidgetRecord* tab = h->find(label);
+        if (!tab) return false;
+        const ui::WidgetRecord* strip = h->find("page_tab_strip");
+        const float left = strip ? strip->rect.Min.x : 0.0f, right = strip ? strip->rect.Max.x : GetParam().width;
+        // The tab's frame reaches half the item spacing past its text on either side.
+        const float slack = ImGui::GetStyle().ItemSpacing.x / 2.0f + 0.5f;
+        return tab->rect.Min.x >= left - slack && tab->rect.Max.x <= right + slack;
+    };
+    for (const auto& names : cases) {
+        app.document.pages.clear();
+        for (const std::string& name : names) {
+            DiagramPage page;
+            page.name = name;
+            app.document.pages.push_back(page);
+        }
+        app.document.active_page = 0;
+        h->frames(2);
+        for (const char* button : {"＋ ページ追加", "🗑 現在ページ削除"}) {
+            const ui::WidgetRecord& b = found(button);
+            EXPECT_GE(b.rect.Min.x, 0.0f) << button;
+            EXPECT_LE(b.rect.Max.x, GetParam().width) << button;
+            EXPECT_LE(b.rect.Max.y, GetParam().height) << button;
+        }
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string tab = tab_label(names, i);
+            for (int step = 0; step < 20 && !in_view(tab); ++step) {
+                ASSERT_TRUE(h->click("▶##page_tabs_right")) << tab;
+                h->frame();  // the strip moves in the frame after the click
+            }
+            ASSERT_TRUE(in_view(tab)) << tab;
+            EXPECT_LE(found(tab).rect.GetWidth(), 240.0f) << "a long name is shortened";
+            h->click_at(found(tab).rect.GetCenter());
+            EXPECT_EQ(app.document.active_page, i) << tab;
+        }
+    }
+    app.document.active_page = 0;
+    h->frames(2);
+    ASSERT_TRUE(h->click("＋ ページ追加"));
+    h->frames(2);
+    const std::vector<std::string> now = {"表紙", long_name, "付録", "ページ-4"};
+    EXPECT_EQ(app.document.active_page, 3u);
+    EXPECT_TRUE(in_view(tab_label(now, 3))) << "the new page's tab is shown";
+}
+
+// At the default stencil width every kind's button shows its whole label beside the scroll bar.
+TEST_P(WindowSizeTest, StencilLabelsFitBesideTheScrollBar) {
+    const ui::WidgetRecord& area = found("stencil_scroll");
+    ASSERT_TRUE(ImGui::FindWindowByName("stencil_panel"));
+    for (int k = 0; k < kShapeKindCount; ++k) {
+        const std::string name(shape_display_name(ShapeKind(k)));
+        EXPECT_LE(found(name).rect.Max.x, area.rect.Max.x) << name;
     }
 }
 
