@@ -77,6 +77,27 @@ TEST_F(PageTabsTest, EqualNamesAreSeparateTabs) {
     EXPECT_EQ(app.document.active_page, 1u);
 }
 
+TEST_F(PageTabsTest, TabsTooManyForTheRowScrollWithTheWheel) {
+    for (int i = 2; i <= 12; ++i) app.document.pages.push_back(page_with_shapes({}, "ページ-" + std::to_string(i)));
+    show([](EditorApp& a) { show_page_tabs(a); }, ImVec2(600.0f, 60.0f));
+    h->frame();
+    const ui::WidgetRecord* strip = ui::find_widget("page_tab_strip");
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(visible("  ページ-1  "));
+    EXPECT_FALSE(visible("  ページ-12  ")) << "out of view, not drawn";
+    h->move_pointer(strip->rect.GetCenter());
+    for (int notch = 0; notch < 20; ++notch) {
+        h->scroll(-1.0f);
+        h->frame();
+    }
+    h->frame();
+    EXPECT_FALSE(visible("  ページ-1  "));
+    EXPECT_TRUE(visible("  ページ-12  "));
+    const ui::WidgetRecord* last = ui::find_widget("  ページ-12  ");
+    EXPECT_LE(last->rect.Max.x, strip->rect.Max.x + ImGui::GetStyle().ItemSpacing.x) << "scrolled no further than the end";
+    EXPECT_EQ(app.document.active_page, 0u) << "scrolling selects nothing";
+}
+
 class StatusBarTest : public PanelTest {
 protected:
     void SetUp() override {
