@@ -118,5 +118,39 @@ TEST_F(RibbonTest, TabRowStaysOnOneLineWhileBodyWraps) {
     EXPECT_GT(order->rect.Min.y, tools->rect.Max.y);
 }
 
+// However narrow the band, a group's label shares its line with the group's first control, and
+// a separator stands between two widgets of one line, never at a line's start or end.
+TEST_F(RibbonTest, WrappedLinesKeepLabelsWithControlsAndSeparatorsInside) {
+    app.config.recent_files = {"/tmp/図面.tolv"};  // the File tab's combo box and its separator
+    use_single_page({1, 2});
+    app.selection = {1, 2};  // the Insert tab's connect button
+    static constexpr const char* kGroupLabels[] = {"ツール:", "編集:", "整列:", "順序:", "クイック図形挿入:",
+                                                  "アプリUIテーマ:", "図面カラーパレット一括変更:", "ズーム:"};
+    const auto same_line = [](const ui::WidgetRecord& a, const ui::WidgetRecord& b) {
+        return a.rect.Min.y < b.rect.Max.y && b.rect.Min.y < a.rect.Max.y;
+    };
+    for (int tab = 0; tab < 6; ++tab) {
+        app.ribbon_tab = RibbonTab(tab);
+        for (float width = 260.0f; width <= 1360.0f; width += 20.0f) {
+            show([](EditorApp& a) { show_ribbon(a, IM_COL32_WHITE); }, ImVec2(width, 400.0f));
+            const auto& all = ui::widgets();
+            for (size_t i = 1; i + 1 < all.size(); ++i) {
+                const std::string& label = all[i].label;
+                if (label == "##row_separator")
+                    EXPECT_TRUE(same_line(all[i - 1], all[i]) && same_line(all[i], all[i + 1]))
+                        << "tab " << tab << ", width " << width << ": a separator after " << all[i - 1].label;
+                // Where the two are too wide for any line, the label cannot help standing alone.
+                const float both =
+                    all[i].rect.GetWidth() + ImGui::GetStyle().ItemSpacing.x + all[i + 1].rect.GetWidth();
+                const float line = width - 2.0f * ImGui::GetStyle().WindowPadding.x;
+                for (const char* group : kGroupLabels)
+                    if (label == group && both <= line)
+                        EXPECT_TRUE(same_line(all[i], all[i + 1])) << "tab " << tab << ", width " << width << ": " << group;
+            }
+            EXPECT_NE(all.back().label, "##row_separator");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace panels_test

@@ -2,24 +2,29 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
+
 namespace tolvane::ui {
 
 WrapRow::WrapRow(float spacing) : spacing_(spacing < 0.0f ? ImGui::GetStyle().ItemSpacing.x : spacing) {}
 
-void WrapRow::next(float width) {
+bool WrapRow::fits(float width) const {
+    if (first_) return false;
+    // Right edge of the content region in screen space; the previous item ends at its rect's max.
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    return ImGui::GetItemRectMax().x + spacing_ + width <= right + 0.5f;
+}
+
+void WrapRow::next(float width, float together) {
     if (first_) {
         first_ = false;
         lines_ = 1;
         return;
     }
-    // Right edge of the content region in screen space; the previous item ends at its rect's max.
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-    const float end_of_previous = ImGui::GetItemRectMax().x;
-    if (end_of_previous + spacing_ + width <= right + 0.5f) {
+    if (fits(std::max(width, together)))
         ImGui::SameLine(0.0f, spacing_);
-    } else {
+    else
         ++lines_;  // the cursor already stands at the start of the next line
-    }
 }
 
 RightToLeftRow::RightToLeftRow(float height, float spacing, float right_edge)

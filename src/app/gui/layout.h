@@ -7,11 +7,16 @@ namespace tolvane::ui {
 
 // Usage: WrapRow row; for each widget: row.next(ui::button_size(text).x); ui::button(text);
 // The first widget starts at the cursor; each later one goes on the same line when it fits
-// into the content region's right edge, else on a new line.
+// into the content region's right edge, else on a new line. `together` (at least `width`) is
+// the width of the widget with what must stay beside it on its line (a label and its control):
+// the line is chosen by that.
 class WrapRow {
 public:
     explicit WrapRow(float spacing = -1.0f);  // -1: the style's item spacing
-    void next(float width);
+    void next(float width, float together = 0.0f);
+    // Whether a widget of `width` would go on the current line (never for the first one).
+    bool fits(float width) const;
+    bool first() const { return first_; }
     int lines() const { return lines_; }
 
 private:

@@ -210,25 +210,53 @@ bool inline_selectable(std::string_view label, bool selected) {
     return ui::selectable(label, selected, 0, ImVec2(width, 0.0f));
 }
 
+FlowRow::~FlowRow() { draw_waiting_label(); }
+
+void FlowRow::draw_waiting_label() {
+    if (!label_waits_) return;
+    label_waits_ = false;
+    row_.next(styled_text_size(label_, 0.0f, true).x);
+    ui::text_styled(label_, fonts::body_points, true);
+}
+
+void FlowRow::place(float width) {
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float label_width = label_waits_ ? styled_text_size(label_, 0.0f, true).x : 0.0f;
+    const float together = label_waits_ ? label_width + spacing + width : width;
+    if (separator_waits_) {
+        separator_waits_ = false;
+        // The line sits in the gap, after a widget of its line that gives it its height, and
+        // only where what follows it fits on that line too.
+        if (row_.fits(1.0f + spacing + together)) {
+            row_.next(1.0f);
+            ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+            ui::record_item("##row_separator");
+        }
+    }
+    if (label_waits_) {
+        label_waits_ = false;
+        row_.next(label_width, together);
+        ui::text_styled(label_, fonts::body_points, true);
+    }
+    row_.next(width);
+}
+
 bool FlowRow::button(std::string_view label, bool bold) {
-    row_.next(styled_button_size(label, 0.0f, bold).x);
+    place(styled_button_size(label, 0.0f, bold).x);
     return styled_button(label, 0.0f, bold);
 }
 
 bool FlowRow::selectable(std::string_view label, bool selected) {
-    row_.next(ui::text_size(ui::visible_label(label)).x);
+    place(ui::text_size(ui::visible_label(label)).x);
     return inline_selectable(label, selected);
 }
 
 void FlowRow::bold_label(std::string_view text) {
-    row_.next(styled_text_size(text, 0.0f, true).x);
-    ui::text_styled(text, fonts::body_points, true);
+    draw_waiting_label();
+    label_ = text;
+    label_waits_ = true;
 }
 
-void FlowRow::separator() {
-    // The line sits in the gap; it needs a widget before it on its line to take its height from.
-    row_.next(1.0f);
-    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
-}
+void FlowRow::separator() { separator_waits_ = true; }
 
 }  // namespace tolvane::panel

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,18 +57,30 @@ bool outlined_radio_button(std::string_view label, bool active);
 // A selectable label as wide as its text.
 bool inline_selectable(std::string_view label, bool selected);
 
-// Widgets of a row that wraps onto further lines when the panel is too narrow.
+// Widgets of a row that wraps onto further lines when the panel is too narrow. A group's
+// label stays on the line of the control after it, and a separator stands only between two
+// widgets of one line: both wait for the next control to be placed.
 class FlowRow {
 public:
+    FlowRow() = default;
+    ~FlowRow();  // a label that no control followed is still drawn
+    FlowRow(const FlowRow&) = delete;
+    FlowRow& operator=(const FlowRow&) = delete;
+
     bool button(std::string_view label, bool bold = false);
     bool selectable(std::string_view label, bool selected);
     void bold_label(std::string_view text);
     void separator();
     // Reserves `width` for a widget the caller draws next.
-    void place(float width) { row_.next(width); }
+    void place(float width);
 
 private:
+    void draw_waiting_label();
+
     ui::WrapRow row_;
+    std::string label_;
+    bool label_waits_ = false;
+    bool separator_waits_ = false;
 };
 
 }  // namespace tolvane::panel
