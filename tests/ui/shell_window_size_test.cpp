@@ -1,11 +1,12 @@
 // The whole editor at its smallest window and at its default one: what must stay in reach.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../test_folders.h"
 #include "app/gui/editor_frame.h"
 #include "app/gui/headless.h"
 
@@ -23,17 +24,14 @@ constexpr WindowSize kDefault{1360.0f, 840.0f};
 class WindowSizeTest : public ::testing::TestWithParam<WindowSize> {
 protected:
     fs::path dir;
+    std::unique_ptr<test::ScopedKnownFolders> folders;
     EditorApp app;
     Viewport viewport;
     std::unique_ptr<HeadlessHarness> h;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tolvane_size_" + std::to_string(getpid()) + "_" +
-                                           std::to_string(int(GetParam().width)));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "home");
-        setenv("HOME", (dir / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        dir = test::fresh_test_folder("tolvane_size");
+        folders = std::make_unique<test::ScopedKnownFolders>(dir / "config", dir / "local", dir / "desktop");
         app = new_editor_state();
         app.wizard_hidden = true;
         HeadlessHarness::Options options;
@@ -46,6 +44,7 @@ protected:
     }
     void TearDown() override {
         h.reset();
+        folders.reset();
         fs::remove_all(dir);
     }
     const ui::WidgetRecord& found(std::string_view label) {
