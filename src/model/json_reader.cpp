@@ -39,8 +39,22 @@ int hex_value(char c) {
     return -1;
 }
 
+// A text quoted in a message is cut to its first characters: a file may hold a name of any
+// length, and the message is shown (and measured) in every frame.
+constexpr size_t kQuotedBytes = 48;
+
+// The start of a text for a message: at most kQuotedBytes, cut on a character boundary, "…"
+// marking the cut.
+std::string excerpt(std::string_view s) {
+    if (s.size() <= kQuotedBytes) return std::string(s);
+    size_t end = kQuotedBytes;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return std::string(s.substr(0, end)) + "…";
+}
+
 // A text in double quotes for messages, control characters escaped (C1 ones too).
-std::string quoted(std::string_view s) {
+std::string quoted(std::string_view whole) {
+    const std::string s = excerpt(whole);
     std::string out = "\"";
     for (size_t i = 0; i < s.size(); ++i) {
         char ch = s[i];
@@ -440,7 +454,7 @@ size_t Reader::read_enum(const std::string_view* names, size_t count) {
     auto match = [&](std::string_view name) {
         for (size_t k = 0; k < count; ++k)
             if (names[k] == name) return k;
-        std::string msg = "unknown variant `" + std::string(name) + "`, expected ";
+        std::string msg = "unknown variant `" + excerpt(name) + "`, expected ";
         if (count == 2) {
             msg += "`" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
         } else {

@@ -364,6 +364,27 @@ TEST(JsonReader, RefusedWithMessageAndPlace) {
     }
 }
 
+// A name or text of any length in a file is quoted by its first characters only, cut between
+// characters, so the message stays short whatever the file holds.
+TEST(JsonReader, MessagesQuoteOnlyTheStartOfALongText) {
+    auto shape = [](std::string_view from, std::string_view to) { return drawing_with(replaced(kShape, from, to), kConnector); };
+    std::string kana;
+    for (int i = 0; i < 40; ++i) kana += "あ";  // 3 bytes each
+    const std::string huge(1 << 20, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {shape(R"("Flat")", "\"" + huge + "\""), "unknown variant `" + std::string(48, 'x') + "…`, expected `Dropped` or `Flat`"},
+        {shape(R"("Flat")", "\"" + kana + "\""), "unknown variant `" + kana.substr(0, 48) + "…`, expected `Dropped` or `Flat`"},
+        {shape(R"("Flat")", "\"" + kana.substr(0, 48) + "\""), "unknown variant `" + kana.substr(0, 48) + "`, expected `Dropped` or `Flat`"},
+        {shape(R"("x":1)", "\"x\":\"" + huge + "\""), "invalid type: string \"" + std::string(48, 'x') + "…\", expected f32"},
+    };
+    for (const auto& [text, message] : cases) {
+        Result<DiagramDocument> doc = document_from_json(text);
+        ASSERT_FALSE(doc);
+        EXPECT_EQ(doc.error().substr(0, message.size()), message);
+        EXPECT_LT(doc.error().size(), message.size() + 40);
+    }
+}
+
 TEST(JsonReader, DeepNestingInAnUnknownMemberDoesNotExhaustTheStack) {
     const size_t depth = 200000;
     std::string deep = std::string(depth, '[') + std::string(depth, ']');
