@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 
@@ -24,7 +25,8 @@ struct Match {
     int weight = 0;
 };
 
-std::optional<Match> fc_match(const char* pattern_text, int weight) {
+// `japanese`: only a face that covers Japanese counts.
+std::optional<Match> fc_match(const char* pattern_text, int weight, bool japanese = true) {
     if (!FcInit()) return std::nullopt;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(pattern_text));
     if (!pattern) return std::nullopt;
@@ -34,10 +36,10 @@ std::optional<Match> fc_match(const char* pattern_text, int weight) {
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     std::optional<Match> out;
-    // Only a face that covers Japanese counts: fontconfig always matches something.
+    // fontconfig always matches something, so the language is checked.
     FcLangSet* langs = nullptr;
-    if (match && FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
-        FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang) {
+    if (match && (!japanese || (FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+                                FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang))) {
         FcChar8* file = nullptr;
         FcChar8* family = nullptr;
         int index = 0, w = 0;
@@ -114,17 +116,53 @@ std::optional<FontFace> platform_bold_face(const FontFace& regular) {
 #endif
 }
 
-std::vector<FontFace> platform_symbol_fonts() {
+std::vector<FontFace> platform_fallback_fonts() {
     std::vector<FontFace> out;
+    auto add = [&](const FontFace& f) {
+        if (readable(f.path) && std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
+    };
 #ifdef _WIN32
-    for (const char* f : {"C:\\Windows\\Fonts\\seguisym.ttf", "C:\\Windows\\Fonts\\seguiemj.ttf"})
-        if (readable(f)) out.push_back({f, 0});
+    for (const char* f : {"YuGothM.ttc", "meiryo.ttc", "msgothic.ttc", "seguisym.ttf", "seguiemj.ttf"})
+        add({std::filesystem::path("C:\\Windows\\Fonts") / f, 0});
 #else
-    for (const char* f : {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
-                          "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"})
-        if (readable(f)) out.push_back({f, 0});
+    for (const char* family : {"Noto Sans CJK JP", "DejaVu Sans", "Symbola", "Noto Color Emoji"}) {
+        auto m = fc_match(family, -1, false);
+        // fontconfig always matches something; only the family asked for counts.
+        if (m && m->family == family) add(m->face);
+    }
 #endif
     return out;
+}
+
+std::optional<FontFace> platform_face_for_character(char32_t c) {
+#ifdef _WIN32
+    (void)c;
+    return std::nullopt;
+#else
+    if (!FcInit()) return std::nullopt;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, c);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::optional<FontFace> out;
+    FcCharSet* has = nullptr;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (match && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, c) &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        FontFace face{std::filesystem::path(reinterpret_cast<const char*>(file)), index};
+        if (readable(face.path)) out = face;
+    }
+    if (match) FcPatternDestroy(match);
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    return out;
+#endif
 }
 
 }  // namespace tolvane

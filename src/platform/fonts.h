@@ -1,7 +1,6 @@
 #pragma once
-// Where this platform keeps its fonts: Japanese UI faces and the emoji-capable faces the UI
-// layer rasterises labels' symbols from. Windows reads files in C:\Windows\Fonts; Linux asks
-// fontconfig.
+// Where this platform keeps its fonts: Japanese UI faces and the faces that stand behind them
+// for the characters they lack. Windows reads files in C:\Windows\Fonts; Linux asks fontconfig.
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -28,8 +27,14 @@ std::vector<FontCandidate> platform_japanese_fonts();
 // The bold face of the family of `regular`, when the system has one.
 std::optional<FontFace> platform_bold_face(const FontFace& regular);
 
-// Faces that hold symbols and emoji, in the order to try them: monochrome outlines first,
-// colour emoji last (Linux: Symbola, Noto Color Emoji; Windows: Segoe UI Symbol, Segoe UI Emoji).
-std::vector<FontFace> platform_symbol_fonts();
+// Faces to try, in this order, for a character the text face lacks: CJK and Latin text faces,
+// then symbols, colour emoji last (Linux: Noto Sans CJK, DejaVu Sans, Symbola, Noto Color Emoji
+// as fontconfig finds them; Windows: Yu Gothic, Meiryo, MS Gothic, Segoe UI Symbol, Segoe UI
+// Emoji).
+std::vector<FontFace> platform_fallback_fonts();
+
+// The last resort for a character no face of the chain has: the system's best face that covers
+// it (Linux: fontconfig's match for the character; Windows: none).
+std::optional<FontFace> platform_face_for_character(char32_t c);
 
 }  // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "app/gui/fonts.h"
@@ -13,12 +14,6 @@
 using namespace tolvane;
 
 namespace {
-
-bool has_astral(std::string_view s) {
-    for (char ch : s)
-        if (static_cast<unsigned char>(ch) >= 0xF0) return true;
-    return false;
-}
 
 std::string utf8(char32_t c) {
     std::string s;
@@ -57,37 +52,14 @@ TEST(LiteralScan, BuildTimeListMatchesTheSources) {
     EXPECT_EQ(fonts::scan_source_characters({root / "src", root / "setup", root / "tests"}), fonts::ui_characters());
 }
 
-TEST(LabelMapping, NoCharacterAboveFfffReachesImGui) {
-    std::vector<char32_t> astral;
-    for (char32_t c : fonts::ui_characters())
-        if (c > 0xFFFF) astral.push_back(c);
-    // Among them the labels' usual ones and those only a colour emoji font has.
-    for (char32_t c : std::u32string(U"📄📂💾🪄🎨🗑🧲🧹"))
-        EXPECT_NE(std::find(astral.begin(), astral.end(), c), astral.end()) << utf8(c);
-    std::set<char32_t> seen;
-    for (char32_t c : astral) {
-        const std::string text = "A" + utf8(c) + " 保存";
-        const std::string mapped = ui::label(text);
-        EXPECT_FALSE(has_astral(mapped)) << text;
-        const std::u32string decoded = fonts::decode_utf8(mapped);
-        ASSERT_EQ(decoded.size(), 5u);
-        EXPECT_GE(decoded[1], 0xE000u);
-        EXPECT_LE(decoded[1], 0xF8FFu);
-        EXPECT_TRUE(seen.insert(decoded[1]).second) << "two characters share a private-use code point";
-        EXPECT_EQ(decoded.substr(2), U" 保存");
+TEST(Labels, ReachImGuiAsWritten) {
+    // Characters above U+FFFF, variation selectors and "##" stay as they are; the pointer is
+    // cached.
+    for (const char* text : {"💾 保存して続行 (Save)", "⚠️ 注意", "𠮷野家 🧲", "キャンセル##cancel"}) {
+        const char* first = ui::label(text);
+        EXPECT_STREQ(first, text);
+        EXPECT_EQ(first, ui::label(text));
     }
-}
-
-TEST(LabelMapping, DropsVariationSelectorsAndKeepsPlainTextAsIs) {
-    EXPECT_EQ(ui::map_label("⚠️ 注意"), "⚠ 注意");
-    EXPECT_EQ(ui::map_label("キャンセル##cancel"), "キャンセル##cancel");
-    // Cached: the same pointer and text on the next call.
-    const char* first = ui::label("💾 保存して続行 (Save)");
-    EXPECT_EQ(first, ui::label("💾 保存して続行 (Save)"));
-    EXPECT_FALSE(has_astral(first));
-    // A character the atlas has no glyph for becomes the replacement character, never a raw
-    // four-byte sequence.
-    EXPECT_EQ(fonts::decode_utf8(ui::map_label("\U0001F9A9")), std::u32string(U"\uFFFD"));
 }
 
 TEST(EditorFonts, CandidatesStartWithTheFiveInOrder) {
@@ -119,11 +91,9 @@ TEST_F(RealFonts, EveryUiCharacterHasAGlyphInEveryFace) {
     ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &w, &hh);
     for (ImFont* font : {reg->regular, reg->bold}) {
         for (char32_t c : fonts::ui_characters()) {
-            if ((c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D) continue;
-            const char32_t id = ui::mapped_code_point(c);
-            const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(id));
+            const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
             ASSERT_NE(g, nullptr) << "no glyph for U+" << std::hex << static_cast<unsigned>(c) << " " << utf8(c);
-            if (c > 0xFFFF) {
+            if (c > 0xFFFF && !(c >= 0xE0100 && c <= 0xE01EF)) {
                 // The emoji's pixels were filled in after the atlas was built.
                 int ink = 0;
                 const int x0 = static_cast<int>(g->U0 * w), x1 = static_cast<int>(g->U1 * w);
@@ -164,4 +134,44 @@ TEST_F(RealFonts, BoldFaceIsTheSameFamilysBold) {
     ASSERT_TRUE(c.bold.has_value());
     EXPECT_EQ(c.bold->path.filename(), "NotoSansCJK-Bold.ttc");
     EXPECT_EQ(c.bold->face_index, c.regular.face_index);  // the Japanese face of the collection
+}
+
+// A candidate that reads but does not parse is passed over like a missing one, and a path that
+// names another platform's folder is never looked up in the working folder.
+TEST_F(RealFonts, UnusableCandidatesAreSkipped) {
+    const FontCandidate real = platform_japanese_fonts().front();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tolvane_font_candidates";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path garbage = dir / "broken.ttc";
+    std::ofstream(garbage, std::ios::binary) << std::string(4096, 'x');
+    // A real font under a Windows name in the working folder would be read if that name were
+    // looked up relative to it.
+    const std::filesystem::path stray = dir / "C:\\Windows\\Fonts\\YuGothM.ttc";
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", stray,
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    struct Case {
+        std::vector<FontCandidate> candidates;
+    };
+    const Case cases[] = {
+        {{{{garbage, 0}, std::nullopt}, real}},
+        {{{{real.regular.path, 99}, std::nullopt}, real}},  // no such face in the collection
+        {{{{"C:\\Windows\\Fonts\\YuGothM.ttc", 0}, std::nullopt}, real}},
+        {{{real.regular, FontFace{garbage, 0}}, real}},      // a bold face that does not parse is dropped
+    };
+    for (const auto& c : cases) {
+        ImFontAtlas atlas;
+        const auto r = fonts::register_font_candidates(atlas, c.candidates);
+        EXPECT_TRUE(r.japanese);
+        EXPECT_EQ(r.regular_face, real.regular);
+        EXPECT_NE(r.regular->FindGlyphNoFallback(u'図'), nullptr);
+    }
+    {
+        ImFontAtlas atlas;
+        const auto r = fonts::register_font_candidates(atlas, fonts::editor_font_candidates());
+        EXPECT_EQ(r.regular_face, real.regular);
+    }
+    std::filesystem::current_path(old_cwd);
+    std::filesystem::remove_all(dir);
 }

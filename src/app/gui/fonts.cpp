@@ -8,9 +8,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "app/gui/fonts_charset.h"
-#include "app/gui/ui.h"
 #include "platform/files.h"
 
 namespace tolvane::fonts {
@@ -23,26 +24,11 @@ const char32_t generated_ui_characters[] = {
 #endif
     0};
 
-struct BuiltFont {
-    ImFont* font;
-    float size;
-    bool bold;
-};
-
-struct Registration {
-    RegisteredFonts fonts;
-    float base_size = 18.0f;
-    std::vector<BuiltFont> built;
-};
-
-std::map<const ImFontAtlas*, Registration>& registrations() {
-    static std::map<const ImFontAtlas*, Registration> r;
-    return r;
-}
-
 // Font files stay in memory for the program's life (the atlas points into them), read once each.
+// Only absolute paths are read: another platform's path must not name a file in the working folder.
 const std::string* font_bytes(const FontFace& face) {
     static std::map<std::filesystem::path, std::unique_ptr<std::string>> cache;
+    if (!face.path.is_absolute()) return nullptr;
     auto it = cache.find(face.path);
     if (it != cache.end()) return it->second.get();
     // Read in one call: font collections are tens of megabytes.
@@ -166,10 +152,183 @@ std::optional<Bitmap> rasterise_colour(FT_Face face, char32_t c, const LineMetri
     return b;
 }
 
+constexpr int kMaxTexture = 4096;  // pixels a side
+
+// Characters drawn as nothing: variation selectors, zero-width spaces and joiners, the BOM.
+bool is_invisible(char32_t c) {
+    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF ||
+           (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+struct BuiltFont {
+    ImFont* font;
+    float size;
+    bool bold;
+};
+
 struct PendingGlyph {
     int rect_index;
     Bitmap bitmap;
 };
+
+struct Registration {
+    FontOptions options;
+    RegisteredFonts fonts;
+    std::vector<BuiltFont> built;
+    const std::string* regular_bytes = nullptr;
+    const std::string* bold_bytes = nullptr;
+    FreeType ft;  // declared before the faces, so it outlives them
+    std::unique_ptr<Face> text_face, bold_face;
+    std::vector<std::unique_ptr<Face>> fallbacks;  // in the order to try them
+    std::vector<FontFace> fallback_files;
+    std::vector<char32_t> added;           // characters added after the start, in order
+    std::unordered_set<char32_t> noted;    // every character noted so far
+    std::vector<char32_t> waiting;         // noted, not yet looked up
+    std::vector<ImWchar> ranges;           // the text faces' glyph ranges (the atlas reads them at build)
+    int system_lookups_left = 256;         // fontconfig queries for single characters are slow
+    float line_per_em = 1.0f;
+};
+
+std::map<const ImFontAtlas*, std::unique_ptr<Registration>>& registrations() {
+    static std::map<const ImFontAtlas*, std::unique_ptr<Registration>> r;
+    return r;
+}
+
+Registration* registration_of(const ImFontAtlas* atlas) {
+    if (!atlas && ImGui::GetCurrentContext()) atlas = ImGui::GetIO().Fonts;
+    auto it = registrations().find(atlas);
+    return it == registrations().end() ? nullptr : it->second.get();
+}
+
+const Face* add_fallback(Registration& reg, const FontFace& file) {
+    if (std::find(reg.fallback_files.begin(), reg.fallback_files.end(), file) != reg.fallback_files.end()) return nullptr;
+    reg.fallback_files.push_back(file);
+    const std::string* bytes = font_bytes(file);
+    if (!bytes) return nullptr;
+    auto face = std::make_unique<Face>(reg.ft.lib, *bytes, file.face_index);
+    if (!face->face) return nullptr;
+    reg.fallbacks.push_back(std::move(face));
+    return reg.fallbacks.back().get();
+}
+
+const Face* fallback_for(const Registration& reg, char32_t c) {
+    for (const auto& f : reg.fallbacks)
+        if (f->has(c)) return f.get();
+    return nullptr;
+}
+
+// Whether the atlas can draw the character at all: a text face, a fallback or an invisible one.
+bool drawable(Registration& reg, char32_t c) {
+    if (is_invisible(c)) return true;
+    if (reg.text_face && reg.text_face->has(c)) return true;
+    if (!reg.text_face && c < 0x100) return true;  // the default font covers Latin-1
+    if (fallback_for(reg, c)) return true;
+    // The last resort: whatever face the system has for it, kept in the chain from now on.
+    if (reg.system_lookups_left <= 0) return false;
+    --reg.system_lookups_left;
+    if (auto file = platform_face_for_character(c)) {
+        const Face* f = add_fallback(reg, *file);
+        return f && f->has(c);
+    }
+    return false;
+}
+
+// Clears and builds the atlas: the text faces with their ranges, the fallback glyphs, the
+// invisible ones; then the custom glyphs' pixels.
+void build_atlas(ImFontAtlas& atlas, Registration& reg) {
+    atlas.Clear();
+    reg.built.clear();
+    const FontOptions& options = reg.options;
+    std::vector<char32_t> wanted = ui_characters();
+    wanted.insert(wanted.end(), reg.added.begin(), reg.added.end());
+
+    {
+        ImFontGlyphRangesBuilder builder;
+        ImFontAtlas scratch;
+        builder.AddRanges(scratch.GetGlyphRangesJapanese());
+        for (char32_t c : wanted) builder.AddChar(static_cast<ImWchar>(c));
+        ImVector<ImWchar> built;
+        builder.BuildRanges(&built);
+        reg.ranges.assign(built.begin(), built.end());
+    }
+
+    auto add_text_font = [&](const std::string* bytes, int face_index, float size, bool bold) -> ImFont* {
+        ImFontConfig cfg;
+        cfg.FontDataOwnedByAtlas = false;  // the bytes live in font_bytes' cache
+        cfg.FontNo = face_index;
+        cfg.OversampleH = 1;  // CJK glyph sets are large; horizontal oversampling costs more than it gives
+        cfg.OversampleV = 1;
+        cfg.PixelSnapH = true;
+        std::snprintf(cfg.Name, sizeof cfg.Name, "jp_font%s, %.0fpx", bold ? " bold" : "", size);
+        return atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size,
+                                          &cfg, reg.ranges.data());
+    };
+
+    std::vector<float> regular_sizes{options.base_size};
+    for (float s : options.regular_sizes)
+        if (s != options.base_size) regular_sizes.push_back(s);
+    for (float size : regular_sizes) {
+        ImFont* f = nullptr;
+        if (reg.regular_bytes) {
+            f = add_text_font(reg.regular_bytes, reg.fonts.regular_face.face_index, size, false);
+        } else {
+            ImFontConfig cfg;
+            cfg.SizePixels = std::round(size * 13.0f / 18.0f);  // the default font is drawn for 13 px
+            f = atlas.AddFontDefault(&cfg);
+        }
+        reg.built.push_back({f, size, false});
+    }
+    if (reg.bold_bytes)
+        for (float size : options.bold_sizes)
+            reg.built.push_back({add_text_font(reg.bold_bytes, reg.fonts.bold_face->face_index, size, true), size, true});
+    RegisteredFonts& r = reg.fonts;
+    r.regular = reg.built.front().font;
+    r.bold = r.regular;
+    for (const auto& b : reg.built)
+        if (b.bold && b.size == options.base_size) r.bold = b.font;
+    if (r.bold == r.regular)
+        for (const auto& b : reg.built)
+            if (b.bold) {
+                r.bold = b.font;
+                break;
+            }
+
+    // What the text face lacks comes from the fallback chain as custom glyphs, rasterised here.
+    std::vector<PendingGlyph> pending;
+    for (const auto& built : reg.built) {
+        const Face* own = built.bold && reg.bold_face ? reg.bold_face.get() : reg.text_face.get();
+        const LineMetrics m = metrics_for(own, built.size);
+        for (char32_t c : wanted) {
+            if (own && own->has(c)) continue;
+            if (!own && c < 0x100) continue;
+            std::optional<Bitmap> bitmap;
+            if (is_invisible(c)) {
+                bitmap = Bitmap{};
+            } else if (const Face* f = fallback_for(reg, c)) {
+                bitmap = FT_HAS_COLOR(f->face) ? rasterise_colour(f->face, c, m) : rasterise_outline(f->face, c, m);
+            }
+            if (!bitmap) continue;
+            if (bitmap->w == 0 || bitmap->h == 0) {
+                bitmap->w = bitmap->h = 1;
+                bitmap->alpha.assign(1, 0);
+            }
+            const int index = atlas.AddCustomRectFontGlyph(built.font, static_cast<ImWchar>(c), bitmap->w, bitmap->h,
+                                                           bitmap->advance, ImVec2(bitmap->x, bitmap->y));
+            pending.push_back({index, std::move(*bitmap)});
+        }
+    }
+
+    atlas.Build();
+    unsigned char* pixels = nullptr;
+    int tex_w = 0, tex_h = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &tex_w, &tex_h);
+    for (const auto& p : pending) {
+        const ImFontAtlasCustomRect* rect = atlas.GetCustomRectByIndex(p.rect_index);
+        if (!rect || !rect->IsPacked()) continue;
+        for (int y = 0; y < p.bitmap.h; ++y)
+            std::copy_n(p.bitmap.alpha.data() + y * p.bitmap.w, p.bitmap.w, pixels + (rect->Y + y) * tex_w + rect->X);
+    }
+}
 
 }  // namespace
 
@@ -177,20 +336,6 @@ const std::vector<char32_t>& ui_characters() {
     static const std::vector<char32_t> chars(std::begin(generated_ui_characters),
                                              std::end(generated_ui_characters) - 1);
     return chars;
-}
-
-const std::vector<ImWchar>& ui_glyph_ranges() {
-    static const std::vector<ImWchar> ranges = [] {
-        ImFontGlyphRangesBuilder builder;
-        ImFontAtlas scratch;
-        builder.AddRanges(scratch.GetGlyphRangesJapanese());
-        for (char32_t c : ui_characters())
-            if (c <= 0xFFFF) builder.AddChar(static_cast<ImWchar>(c));
-        ImVector<ImWchar> built;
-        builder.BuildRanges(&built);
-        return std::vector<ImWchar>(built.begin(), built.end());
-    }();
-    return ranges;
 }
 
 std::vector<FontCandidate> editor_font_candidates() {
@@ -212,125 +357,43 @@ std::vector<FontCandidate> editor_font_candidates() {
 
 RegisteredFonts register_font_candidates(ImFontAtlas& atlas, const std::vector<FontCandidate>& candidates,
                                          const FontOptions& options) {
-    atlas.Clear();
-    Registration reg;
-    reg.base_size = options.base_size;
+    auto owned = std::make_unique<Registration>();
+    Registration& reg = *owned;
+    reg.options = options;
     RegisteredFonts& r = reg.fonts;
 
-    const std::string* regular_bytes = nullptr;
-    const std::string* bold_bytes = nullptr;
+    // The first candidate that reads and parses; a file that reads but does not parse is
+    // passed over like a missing one.
     for (const auto& c : candidates) {
-        regular_bytes = font_bytes(c.regular);
-        if (!regular_bytes) continue;  // unreadable: try the next one, silently
+        const std::string* bytes = font_bytes(c.regular);
+        if (!bytes) continue;
+        auto face = std::make_unique<Face>(reg.ft.lib, *bytes, c.regular.face_index);
+        if (!face->face) continue;
+        reg.regular_bytes = bytes;
+        reg.text_face = std::move(face);
         r.japanese = true;
         r.regular_face = c.regular;
-        if (c.bold && (bold_bytes = font_bytes(*c.bold))) r.bold_face = c.bold;
+        if (c.bold)
+            if (const std::string* bold = font_bytes(*c.bold)) {
+                auto bold_face = std::make_unique<Face>(reg.ft.lib, *bold, c.bold->face_index);
+                if (bold_face->face) {
+                    reg.bold_bytes = bold;
+                    reg.bold_face = std::move(bold_face);
+                    r.bold_face = c.bold;
+                }
+            }
         break;
     }
+    if (reg.text_face) {
+        const FT_Face f = reg.text_face->face;
+        if (f->units_per_EM > 0 && f->ascender - f->descender > 0)
+            reg.line_per_em = static_cast<float>(f->ascender - f->descender) / static_cast<float>(f->units_per_EM);
+    }
+    for (const auto& f : platform_fallback_fonts())
+        if (!(r.japanese && f == r.regular_face)) add_fallback(reg, f);
 
-    FreeType ft;
-    std::unique_ptr<Face> text_face, bold_face;
-    if (regular_bytes) text_face = std::make_unique<Face>(ft.lib, *regular_bytes, r.regular_face.face_index);
-    if (bold_bytes) bold_face = std::make_unique<Face>(ft.lib, *bold_bytes, r.bold_face->face_index);
-    if (text_face && !text_face->face) {
-        // The file is there but FreeType cannot read it: stb_truetype would not either.
-        text_face.reset();
-        regular_bytes = nullptr;
-        r.japanese = false;
-        r.bold_face.reset();
-    }
-    if (bold_face && !bold_face->face) {
-        bold_face.reset();
-        bold_bytes = nullptr;
-        r.bold_face.reset();
-    }
-
-    auto add_text_font = [&](const std::string* bytes, int face_index, float size, bool bold) -> ImFont* {
-        ImFontConfig cfg;
-        cfg.FontDataOwnedByAtlas = false;  // the bytes live in font_bytes' cache
-        cfg.FontNo = face_index;
-        cfg.OversampleH = 1;  // CJK glyph sets are large; horizontal oversampling costs more than it gives
-        cfg.OversampleV = 1;
-        cfg.PixelSnapH = true;
-        std::snprintf(cfg.Name, sizeof cfg.Name, "jp_font%s, %.0fpx", bold ? " bold" : "", size);
-        return atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size,
-                                          &cfg, ui_glyph_ranges().data());
-    };
-
-    std::vector<float> regular_sizes{options.base_size};
-    for (float s : options.regular_sizes)
-        if (s != options.base_size) regular_sizes.push_back(s);
-    for (float size : regular_sizes) {
-        ImFont* f = nullptr;
-        if (regular_bytes) {
-            f = add_text_font(regular_bytes, r.regular_face.face_index, size, false);
-        } else {
-            ImFontConfig cfg;
-            cfg.SizePixels = std::round(size * 13.0f / 18.0f);  // the default font is drawn for 13 px
-            f = atlas.AddFontDefault(&cfg);
-        }
-        reg.built.push_back({f, size, false});
-    }
-    if (bold_bytes) {
-        for (float size : options.bold_sizes) reg.built.push_back({add_text_font(bold_bytes, r.bold_face->face_index, size, true), size, true});
-    }
-    r.regular = reg.built.front().font;
-    r.bold = r.regular;
-    for (const auto& b : reg.built)
-        if (b.bold && b.size == options.base_size) r.bold = b.font;
-    if (r.bold == r.regular)
-        for (const auto& b : reg.built)
-            if (b.bold) {
-                r.bold = b.font;
-                break;
-            }
-
-    // Symbols and emoji no text face has go in as custom glyphs, rasterised here.
-    std::vector<std::unique_ptr<Face>> symbol_faces;
-    for (const auto& f : platform_symbol_fonts())
-        if (const std::string* bytes = font_bytes(f)) {
-            auto face = std::make_unique<Face>(ft.lib, *bytes, f.face_index);
-            if (face->face) symbol_faces.push_back(std::move(face));
-        }
-    std::vector<PendingGlyph> pending;
-    for (const auto& built : reg.built) {
-        const Face* own = built.bold && bold_face ? bold_face.get() : text_face.get();
-        const LineMetrics m = metrics_for(own, built.size);
-        for (char32_t c : ui_characters()) {
-            if (c <= 0xFFFF && own && own->has(c)) continue;
-            if (c <= 0xFFFF && !own && c < 0x100) continue;  // the default font covers Latin-1
-            if ((c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D) continue;  // dropped by ui::label
-            const char32_t id = ui::mapped_code_point(c);
-            if (id == 0xFFFD) continue;
-            std::optional<Bitmap> bitmap;
-            for (const auto& sf : symbol_faces) {
-                if (!sf->has(c)) continue;
-                bitmap = FT_HAS_COLOR(sf->face) ? rasterise_colour(sf->face, c, m) : rasterise_outline(sf->face, c, m);
-                if (bitmap) break;
-            }
-            if (!bitmap) continue;
-            if (bitmap->w == 0 || bitmap->h == 0) {
-                bitmap->w = bitmap->h = 1;
-                bitmap->alpha.assign(1, 0);
-            }
-            const int index = atlas.AddCustomRectFontGlyph(built.font, static_cast<ImWchar>(id), bitmap->w, bitmap->h,
-                                                           bitmap->advance, ImVec2(bitmap->x, bitmap->y));
-            pending.push_back({index, std::move(*bitmap)});
-        }
-    }
-
-    atlas.Build();
-    unsigned char* pixels = nullptr;
-    int tex_w = 0, tex_h = 0;
-    atlas.GetTexDataAsAlpha8(&pixels, &tex_w, &tex_h);
-    for (const auto& p : pending) {
-        const ImFontAtlasCustomRect* rect = atlas.GetCustomRectByIndex(p.rect_index);
-        if (!rect || !rect->IsPacked()) continue;
-        for (int y = 0; y < p.bitmap.h; ++y)
-            std::copy_n(p.bitmap.alpha.data() + y * p.bitmap.w, p.bitmap.w,
-                        pixels + (rect->Y + y) * tex_w + rect->X);
-    }
-    registrations()[&atlas] = reg;
+    build_atlas(atlas, reg);
+    registrations()[&atlas] = std::move(owned);
     return r;
 }
 
@@ -339,9 +402,60 @@ RegisteredFonts register_editor_fonts(const FontOptions& options) {
 }
 
 const RegisteredFonts* registered_fonts(const ImFontAtlas* atlas) {
+    const Registration* reg = registration_of(atlas);
+    return reg ? &reg->fonts : nullptr;
+}
+
+void note_characters(const ImWchar* begin, const ImWchar* end) {
+    Registration* reg = registration_of(nullptr);
+    if (!reg || !reg->fonts.regular) return;
+    const ImFont* font = reg->fonts.regular;
+    for (const ImWchar* p = begin; p != end; ++p) {
+        const char32_t c = *p;
+        if (c < 0x80 || font->FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
+        if (reg->noted.insert(c).second) reg->waiting.push_back(c);
+    }
+}
+
+void note_text(std::string_view utf8) {
+    Registration* reg = registration_of(nullptr);
+    if (!reg || !reg->fonts.regular) return;
+    const ImFont* font = reg->fonts.regular;
+    // Plain ASCII is always there; only the rest is decoded.
+    size_t i = 0;
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) ++i;
+    if (i == utf8.size()) return;
+    for (char32_t c : decode_utf8(utf8.substr(i))) {
+        if (c < 0x80 || c == 0xFFFD || font->FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
+        if (reg->noted.insert(c).second) reg->waiting.push_back(c);
+    }
+}
+
+bool add_noted_glyphs(ImFontAtlas* atlas) {
     if (!atlas && ImGui::GetCurrentContext()) atlas = ImGui::GetIO().Fonts;
-    auto it = registrations().find(atlas);
-    return it == registrations().end() ? nullptr : &it->second.fonts;
+    Registration* reg = registration_of(atlas);
+    if (!reg || reg->waiting.empty()) return false;
+    const size_t before = reg->added.size();
+    for (char32_t c : reg->waiting)
+        if (reg->added.size() < max_added_characters && drawable(*reg, c)) reg->added.push_back(c);
+    reg->waiting.clear();
+    if (reg->added.size() == before) return false;
+    build_atlas(*atlas, *reg);
+    // Past the texture limit (a flood of rarely used characters): the latest ones go again.
+    int width = 0, height = 0;
+    unsigned char* pixels = nullptr;
+    atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    while ((width > kMaxTexture || height > kMaxTexture) && reg->added.size() > before) {
+        reg->added.resize(before + (reg->added.size() - before) / 2);
+        build_atlas(*atlas, *reg);
+        atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    }
+    return true;
+}
+
+float line_height_per_em(const ImFontAtlas* atlas) {
+    const Registration* reg = registration_of(atlas);
+    return reg ? reg->line_per_em : 1.0f;
 }
 
 }  // namespace tolvane::fonts
@@ -349,34 +463,25 @@ const RegisteredFonts* registered_fonts(const ImFontAtlas* atlas) {
 namespace tolvane::ui {
 
 float font_pixels(float points) {
-    float base = 18.0f;
-    if (ImGui::GetCurrentContext()) {
-        auto& regs = fonts::registrations();
-        auto it = regs.find(ImGui::GetIO().Fonts);
-        if (it != regs.end()) base = it->second.base_size;
-    }
-    return points * base / fonts::body_points;
+    const fonts::Registration* reg = ImGui::GetCurrentContext() ? fonts::registration_of(nullptr) : nullptr;
+    return points * (reg ? reg->options.base_size : 18.0f) / fonts::body_points;
 }
 
 void push_font(float points, bool bold) {
     const float size = font_pixels(points);
     ImFont* chosen = ImGui::GetFont();
-    if (ImGui::GetCurrentContext()) {
-        auto& regs = fonts::registrations();
-        auto it = regs.find(ImGui::GetIO().Fonts);
-        if (it != regs.end()) {
-            // Prefer the smallest built size at least as large (scaling down keeps it sharp).
-            const auto& built = it->second.built;
-            const bool have_bold = std::any_of(built.begin(), built.end(), [](auto& b) { return b.bold; });
-            const fonts::BuiltFont* best = nullptr;
-            for (const auto& b : built) {
-                if (b.bold != (bold && have_bold)) continue;
-                const bool fits = b.size >= size, best_fits = best && best->size >= size;
-                if (!best || (fits && (!best_fits || b.size < best->size)) || (!fits && !best_fits && b.size > best->size))
-                    best = &b;
-            }
-            if (best) chosen = best->font;
+    if (const fonts::Registration* reg = ImGui::GetCurrentContext() ? fonts::registration_of(nullptr) : nullptr) {
+        // Prefer the smallest built size at least as large (scaling down keeps it sharp).
+        const auto& built = reg->built;
+        const bool have_bold = std::any_of(built.begin(), built.end(), [](auto& b) { return b.bold; });
+        const fonts::BuiltFont* best = nullptr;
+        for (const auto& b : built) {
+            if (b.bold != (bold && have_bold)) continue;
+            const bool fits = b.size >= size, best_fits = best && best->size >= size;
+            if (!best || (fits && (!best_fits || b.size < best->size)) || (!fits && !best_fits && b.size > best->size))
+                best = &b;
         }
+        if (best) chosen = best->font;
     }
     // PushFont takes the font's size times its Scale at the moment of the push.
     const float old_scale = chosen->Scale;

@@ -1,11 +1,14 @@
 #pragma once
-// Font registration for the editor and the setup programs: a Japanese face (regular and bold),
-// glyph ranges covering every character the UI texts use, and the symbols and emoji no text face
-// has, rasterised with FreeType into the atlas. Characters above U+FFFF are reached through the
-// private-use code points that ui::label maps them to.
+// Font registration for the editor and the setup programs: a Japanese text face (regular and
+// bold) whose whole coverage is available, and a chain of fallback faces behind it for the
+// characters it lacks (symbols, other scripts, emoji), rasterised with FreeType into the atlas.
+// The atlas starts with the Japanese ranges and every character the UI texts use; characters
+// met later (an opened drawing, pasted or typed text) are noted while drawing and added between
+// frames by add_noted_glyphs.
 #include <imgui.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fonts.h"
@@ -23,7 +26,8 @@ struct FontOptions {
     std::vector<float> regular_sizes{};           // extra regular pixel sizes besides base_size
 };
 
-// What a registration ended up with.
+// What a registration ended up with. The font pointers change when the atlas is rebuilt; ask
+// registered_fonts again rather than keeping them across frames.
 struct RegisteredFonts {
     bool japanese = false;     // a Japanese face was read (else the toolkit's default font)
     FontFace regular_face;     // set when `japanese`
@@ -33,13 +37,14 @@ struct RegisteredFonts {
 };
 
 // The editor's candidates in order: YuGothM, meiryo, msgothic (C:\Windows\Fonts), the two
-// Hiragino files, then the platform's own Japanese faces.
+// Hiragino files, then the platform's own Japanese faces. Only absolute paths are ever read,
+// so on each platform the other platforms' paths are skipped, never looked up in the working
+// folder.
 std::vector<FontCandidate> editor_font_candidates();
 
-// Clears the atlas, registers the first readable candidate (whole file kept in memory, face
-// index as given) with its bold face, adds the symbol glyphs, builds the atlas and fills the
-// custom glyphs. With no readable candidate the toolkit's default font is used. Call it before
-// the first frame (the runner's factory) and do not add fonts to the atlas afterwards.
+// Clears the atlas and registers the first candidate that reads and parses (whole file kept in
+// memory, face index as given) with its bold face and the platform's fallback faces, then builds
+// the atlas. With no usable candidate the toolkit's default font is used.
 RegisteredFonts register_font_candidates(ImFontAtlas& atlas, const std::vector<FontCandidate>& candidates,
                                          const FontOptions& options = {});
 
@@ -49,12 +54,25 @@ RegisteredFonts register_editor_fonts(const FontOptions& options = {});
 // The fonts registered for an atlas (the current context's when null).
 const RegisteredFonts* registered_fonts(const ImFontAtlas* atlas = nullptr);
 
-// Glyph ranges: the Japanese ranges plus every character the UI texts use (zero-terminated).
-const std::vector<ImWchar>& ui_glyph_ranges();
-
 // Every non-ASCII character the project's UI texts use, sorted (collected from the sources at
 // build time).
 const std::vector<char32_t>& ui_characters();
+
+// Notes the characters of a text that the current context's atlas has no glyph for; cheap for
+// text whose glyphs are all there. Each character is noted once.
+void note_text(std::string_view utf8);
+void note_characters(const ImWchar* begin, const ImWchar* end);
+// Between frames: rebuilds the atlas with the noted characters that some face has. True when
+// it was rebuilt; the renderer must then upload the font texture again.
+bool add_noted_glyphs(ImFontAtlas* atlas = nullptr);
+
+// The text face's line height per em: ImGui's font size for a text whose em is `em` pixels is
+// em times this.
+float line_height_per_em(const ImFontAtlas* atlas = nullptr);
+
+// Characters past this many beyond the start-up set are not added (the texture stays within
+// 4096 x 4096 pixels).
+inline constexpr size_t max_added_characters = 10000;
 
 }  // namespace tolvane::fonts
 

@@ -99,6 +99,12 @@ void HeadlessHarness::frame(const std::function<void()>& ui) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = options_.display_size;
     io.DeltaTime = static_cast<float>(options_.frame_seconds + extra_time_);
+    // As the runner does between frames: glyphs for the characters noted in the last frame.
+    if (fonts::add_noted_glyphs(io.Fonts)) {
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    }
     enter_presses_focused_buttons(io);  // as the runner does
     ImGui::NewFrame();
     std::fill(std::begin(io.NavInputs), std::end(io.NavInputs), 0.0f);

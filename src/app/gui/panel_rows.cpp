@@ -102,7 +102,7 @@ void wrapped_text(std::string_view text, float size, bool bold, ImU32 color) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const float wrap_pos = window->DC.TextWrapPos >= 0.0f ? window->DC.TextWrapPos : 0.0f;
     const float width = std::max(ImGui::CalcWrapWidthForPos(window->DC.CursorPos, wrap_pos), 1.0f);
-    const std::string mapped = ui::map_label(text);
+    const std::string_view mapped = ui::label(text);
     const auto ends = wrap_points(mapped, ImGui::GetFont(), ImGui::GetFontSize(), width);
     if (color != 0) ImGui::PushStyleColor(ImGuiCol_Text, color);
     ImGui::BeginGroup();
@@ -119,16 +119,18 @@ void wrapped_text(std::string_view text, float size, bool bold, ImU32 color) {
 
 void clipped_text(std::string_view text, float width, float size, ImU32 color) {
     FontScope font(size, false);
-    const std::string mapped = ui::map_label(text);
-    const ImVec2 text_size = ImGui::CalcTextSize(mapped.c_str());
+    // Shown whole: a "##" in the text is no id separator here.
+    const std::string_view mapped = ui::label(text);
+    const char* end = mapped.data() + mapped.size();
+    const ImVec2 text_size = ImGui::CalcTextSize(mapped.data(), end);
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     const ImRect rect(pos, ImVec2(pos.x + std::max(width, 0.0f), pos.y + text_size.y));
     ImGui::ItemSize(rect.GetSize());
-    const ImGuiID id = ImGui::GetID(mapped.c_str());
+    const ImGuiID id = ImGui::GetID(mapped.data(), end);
     if (ImGui::ItemAdd(rect, id)) {
         if (color != 0) ImGui::PushStyleColor(ImGuiCol_Text, color);
         ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), rect.Min, rect.Max, rect.Max.x, rect.Max.x,
-                                  mapped.c_str(), nullptr, &text_size);
+                                  mapped.data(), end, &text_size);
         if (color != 0) ImGui::PopStyleColor();
     }
     const bool hovered = ImGui::IsItemHovered();

@@ -7,26 +7,10 @@
 #include <unordered_map>
 
 #include "app/gui/fonts.h"
-#include "app/gui/fonts_charset.h"
 
 namespace tolvane::ui {
 
 namespace {
-
-bool needs_mapping(std::string_view s) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b >= 0xF0) return true;  // lead byte of a character above U+FFFF
-        // U+FE00..U+FE0F variation selectors: EF B8 80..8F
-        if (b == 0xEF && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xB8 &&
-            (static_cast<unsigned char>(s[i + 2]) & 0xF0) == 0x80)
-            return true;
-        if (b == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-            static_cast<unsigned char>(s[i + 2]) == 0x8D)
-            return true;  // U+200D zero width joiner
-    }
-    return false;
-}
 
 // Looks labels up by string_view, so a hit (every label, every frame) allocates nothing.
 struct LabelHash {
@@ -35,30 +19,32 @@ struct LabelHash {
 };
 
 // Two generations: pointers handed out stay valid until the generation after next is full.
+// Each entry remembers the atlas its characters were noted for.
 struct LabelCache {
-    using Map = std::unordered_map<std::string, std::string, LabelHash, std::equal_to<>>;
+    using Map = std::unordered_map<std::string, const ImFontAtlas*, LabelHash, std::equal_to<>>;
     static constexpr size_t generation_size = 4096;
     Map current, previous;
 
     const char* get(std::string_view key) {
-        if (auto it = current.find(key); it != current.end()) return it->second.c_str();
-        if (auto it = previous.find(key); it != previous.end()) {
-            auto node = previous.extract(it);
-            return insert(std::move(node));
+        auto it = current.find(key);
+        if (it == current.end()) {
+            if (auto old = previous.find(key); old != previous.end()) {
+                auto node = previous.extract(old);
+                rotate_if_full();
+                it = current.insert(std::move(node)).position;
+            } else {
+                rotate_if_full();
+                it = current.emplace(std::string(key), nullptr).first;
+            }
         }
-        return insert_new(std::string(key), map_label(key));
+        const ImFontAtlas* atlas = ImGui::GetCurrentContext() ? ImGui::GetIO().Fonts : nullptr;
+        if (it->second != atlas) {
+            fonts::note_text(key);
+            it->second = atlas;
+        }
+        return it->first.c_str();
     }
 
-    const char* insert(Map::node_type node) {
-        rotate_if_full();
-        auto r = current.insert(std::move(node));
-        return r.position->second.c_str();
-    }
-    const char* insert_new(std::string key, std::string value) {
-        rotate_if_full();
-        auto r = current.emplace(std::move(key), std::move(value));
-        return r.first->second.c_str();
-    }
     void rotate_if_full() {
         if (current.size() < generation_size) return;
         previous = std::move(current);
@@ -101,32 +87,6 @@ bool matches(const WidgetRecord& w, std::string_view query) {
 }
 
 }  // namespace
-
-std::string map_label(std::string_view utf8) {
-    if (!needs_mapping(utf8)) return std::string(utf8);
-    std::string out;
-    out.reserve(utf8.size());
-    for (char32_t c : fonts::decode_utf8(utf8)) {
-        if ((c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D) continue;
-        fonts::append_utf8(out, c > 0xFFFF ? mapped_code_point(c) : c);
-    }
-    return out;
-}
-
-char32_t mapped_code_point(char32_t c) {
-    if (c <= 0xFFFF) return c;
-    // Private-use code points are handed out in the order of the sorted UI character list,
-    // which the atlas rasterises glyphs for.
-    static const std::unordered_map<char32_t, char32_t> table = [] {
-        std::unordered_map<char32_t, char32_t> t;
-        char32_t next = 0xE000;
-        for (char32_t u : fonts::ui_characters())
-            if (u > 0xFFFF && next <= 0xF8FF) t.emplace(u, next++);
-        return t;
-    }();
-    auto it = table.find(c);
-    return it == table.end() ? 0xFFFD : it->second;
-}
 
 const char* label(std::string_view utf8) { return label_cache().get(utf8); }
 
@@ -205,7 +165,7 @@ bool radio_button(std::string_view l, bool active) {
 }
 
 bool begin_combo(std::string_view l, std::string_view preview, ImGuiComboFlags flags) {
-    const std::string mapped_preview = map_label(preview);
+    const char* mapped_preview = label(preview);
     const char* mapped = label(l);
     // An open combo's popup becomes ImGui's last item, so the frame is recorded from the layout
     // before the call.
@@ -217,7 +177,7 @@ bool begin_combo(std::string_view l, std::string_view preview, ImGuiComboFlags f
     // stock rounding.
     const bool open = ImGui::IsPopupOpen(ImHashStr("##ComboPopup", 0, id), ImGuiPopupFlags_None);
     if (open) ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, ImGuiStyle().FrameRounding);
-    const bool r = ImGui::BeginCombo(mapped, mapped_preview.c_str(), flags);
+    const bool r = ImGui::BeginCombo(mapped, mapped_preview, flags);
     if (open) ImGui::PopStyleVar();
     record_rect(l, id, rect, ImGui::IsMouseHoveringRect(rect.Min, rect.Max), r);
     return r;
@@ -284,8 +244,8 @@ bool input_text(std::string_view l, std::string* value, ImGuiInputTextFlags flag
 
 bool input_text_with_hint(std::string_view l, std::string_view hint, std::string* value,
                           ImGuiInputTextFlags flags) {
-    const std::string mapped_hint = map_label(hint);
-    const bool r = ImGui::InputTextWithHint(label(l), mapped_hint.c_str(), value, flags);
+    const std::string hint_text(hint);
+    const bool r = ImGui::InputTextWithHint(label(l), hint_text.c_str(), value, flags);
     record_item(l);
     return r;
 }

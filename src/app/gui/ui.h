@@ -1,8 +1,8 @@
 #pragma once
-// The UI layer over Dear ImGui. Every label goes through ui::label, which maps characters above
-// U+FFFF (ImGui's ImWchar is 16-bit here) to the private-use code points the font atlas holds
-// glyphs for, and every widget drawn through these wrappers is recorded into a per-frame widget
-// registry that tests look widgets up in by their label.
+// The UI layer over Dear ImGui. Every label goes through ui::label, which hands ImGui a
+// zero-terminated copy and notes characters the font atlas has no glyph for yet, and every
+// widget drawn through these wrappers is recorded into a per-frame widget registry that tests
+// look widgets up in by their label.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -12,14 +12,10 @@
 
 namespace tolvane::ui {
 
-// The text as it must reach ImGui: characters above U+FFFF become private-use code points,
-// variation selectors are dropped. Cached, so calling it every frame is cheap; the pointer stays
-// valid at least until a few thousand other labels have been mapped.
+// The text, zero-terminated, with its characters noted for the font atlas. Cached, so calling
+// it every frame is cheap; the pointer stays valid at least until a few thousand other labels
+// have been asked for.
 const char* label(std::string_view utf8);
-// The same mapping, uncached.
-std::string map_label(std::string_view utf8);
-// The private-use code point a character above U+FFFF maps to (U+FFFD when the atlas has none).
-char32_t mapped_code_point(char32_t c);
 
 // One widget drawn in the current frame.
 struct WidgetRecord {
