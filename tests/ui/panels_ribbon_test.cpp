@@ -71,16 +71,18 @@ TEST_F(RibbonTabTest, FailedSvgExportShowsMessage) {
 TEST_F(RibbonTabTest, RecentFilesComboOnlyWithEntriesAndParksOnDirty) {
     open_tab(RibbonTab::File);
     EXPECT_FALSE(visible("##recent_files_combo"));
-    app.config.recent_files = {"/tmp/newest.tolv", "/tmp/older.vsdx"};
+    app.config.recent_files = {"/tmp/newest.tolv", "/tmp/r##x.vsdx"};
     app.dirty = true;
     ASSERT_TRUE(click("##recent_files_combo"));
     const auto* newest = ui::find_widget("/tmp/newest.tolv");
-    const auto* older = ui::find_widget("/tmp/older.vsdx");
+    const auto* older = ui::find_widget("/tmp/r##x.vsdx");
     ASSERT_TRUE(newest && older);
     EXPECT_LT(newest->rect.Min.y, older->rect.Min.y);
-    ASSERT_TRUE(click("/tmp/older.vsdx"));
+    // "##" in a file name is shown, not taken for an id: the button holds the whole path.
+    EXPECT_GE(older->rect.GetWidth(), ui::whole_text_size("/tmp/r##x.vsdx").x);
+    ASSERT_TRUE(click("/tmp/r##x.vsdx"));
     ASSERT_TRUE(app.pending_action);
-    EXPECT_EQ(*app.pending_action, PendingAction::open_path("/tmp/older.vsdx"));
+    EXPECT_EQ(*app.pending_action, PendingAction::open_path("/tmp/r##x.vsdx"));
     EXPECT_EQ(app.config.recent_files.size(), 2u);
     // The chosen entry closes the list, as picking from any drop-down does.
     h->frame();

@@ -27,6 +27,15 @@ void forward_close_request(EditorApp& app, Viewport& viewport) {
     viewport.request_close();
 }
 
+void note_document_text(const DiagramDocument& doc) {
+    fonts::note_text(doc.title);
+    for (const DiagramPage& page : doc.pages) {
+        fonts::note_text(page.name);
+        for (const DiagramShape& s : page.shapes) fonts::note_text(s.text);
+        for (const DiagramConnector& c : page.connectors) fonts::note_text(c.label);
+    }
+}
+
 EditorDialogs::Pick to_pick(const DialogResult& result) {
     switch (result.outcome) {
         case DialogOutcome::Chosen: return {result.path, {}};
@@ -279,6 +288,8 @@ EditorDialogs::Pick PlatformEditorDialogs::pick_save_file(const std::string& tit
     return to_pick(save_file_dialog(request));
 }
 
+bool EditorWindowApp::between_frames() { return fonts::add_noted_glyphs(); }
+
 std::unique_ptr<EditorWindowApp> new_editor_app() {
     auto window_app = std::make_unique<EditorWindowApp>();
     window_app->app = new_editor_state();
@@ -294,6 +305,9 @@ std::unique_ptr<WindowApp> create_app(CreationContext& context, const std::vecto
     fonts::register_editor_fonts();
     auto window_app = new_editor_app();
     window_app->app.open_from_command_line(args);
+    // The opened drawing's characters have glyphs from the first frame on.
+    note_document_text(window_app->app.document);
+    fonts::add_noted_glyphs();
     return window_app;
 }
 

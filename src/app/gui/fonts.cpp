@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "app/gui/fonts_charset.h"
+#include "canvas/gui/draw_list_painter.h"
 #include "platform/files.h"
 
 namespace tolvane::fonts {
@@ -319,6 +320,16 @@ void build_atlas(ImFontAtlas& atlas, Registration& reg) {
     }
 
     atlas.Build();
+    // The em as drawn: an ideographic space is one em wide, its advance snapped to whole pixels
+    // as every glyph's is; without one, the face's own metrics.
+    reg.line_per_em = 1.0f;
+    if (const ImFontGlyph* g = r.regular->FindGlyphNoFallback(0x3000); g && g->AdvanceX > 0) {
+        reg.line_per_em = r.regular->FontSize / g->AdvanceX;
+    } else if (reg.text_face) {
+        const FT_Face f = reg.text_face->face;
+        if (f->units_per_EM > 0 && f->ascender - f->descender > 0)
+            reg.line_per_em = static_cast<float>(f->ascender - f->descender) / static_cast<float>(f->units_per_EM);
+    }
     unsigned char* pixels = nullptr;
     int tex_w = 0, tex_h = 0;
     atlas.GetTexDataAsAlpha8(&pixels, &tex_w, &tex_h);
@@ -384,16 +395,12 @@ RegisteredFonts register_font_candidates(ImFontAtlas& atlas, const std::vector<F
             }
         break;
     }
-    if (reg.text_face) {
-        const FT_Face f = reg.text_face->face;
-        if (f->units_per_EM > 0 && f->ascender - f->descender > 0)
-            reg.line_per_em = static_cast<float>(f->ascender - f->descender) / static_cast<float>(f->units_per_EM);
-    }
     for (const auto& f : platform_fallback_fonts())
         if (!(r.japanese && f == r.regular_face)) add_fallback(reg, f);
 
     build_atlas(atlas, reg);
     registrations()[&atlas] = std::move(owned);
+    set_painter_text_fonts({[] { return line_height_per_em(); }, &note_text});
     return r;
 }
 

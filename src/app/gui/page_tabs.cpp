@@ -25,22 +25,24 @@ ImVec2 small_button_size(std::string_view label) {
     return ImVec2(ui::button_size(label).x, ui::text_size(ui::visible_label(label)).y);
 }
 
-// One tab at the cursor, `width` wide; true when clicked. Tabs of equal names stay apart by
-// their index; lookups use the visible part of the label.
+// One tab at the cursor, `width` wide; true when clicked. The name is shown whole, "##"
+// included; tabs of equal names stay apart by their index.
 bool page_tab(EditorApp& app, size_t i, float width) {
     const std::string& name = app.document.pages[i].name;
-    const std::string label = "  " + name + "  ##page_tab" + std::to_string(i);
-    const std::string text = ui::map_label("  " + name + "  ");
+    const std::string id = "page_tab" + std::to_string(i);
+    const std::string text = "  " + name + "  ";
+    const char* shown = ui::label(text);
+    const char* end = shown + text.size();
     const bool selected = i == app.document.active_page;
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     SelectedLook look(selected);
-    const bool clicked = ImGui::Selectable(ui::label("##page_tab" + std::to_string(i)), selected,
-                                           ImGuiSelectableFlags_AllowDoubleClick, ImVec2(width, 0.0f));
-    ui::record_item(label);
-    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+    const bool clicked = ImGui::Selectable(ui::label("##" + id), selected, ImGuiSelectableFlags_AllowDoubleClick,
+                                           ImVec2(width, 0.0f));
+    ui::record_item_showing(text + "##" + id, text);
+    const ImVec2 size = ImGui::CalcTextSize(shown, end);
     const float right = pos.x + width;
-    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), pos, ImVec2(right, pos.y + size.y), right, right,
-                              text.c_str(), nullptr, &size);
+    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), pos, ImVec2(right, pos.y + size.y), right, right, shown, end,
+                              &size);
     if (size.x > width && ImGui::IsItemHovered()) ui::set_tooltip(name);
     return clicked;
 }
@@ -64,7 +66,7 @@ struct TabLayout {
 TabLayout lay_out_tabs(const std::vector<DiagramPage>& pages, float spacing) {
     TabLayout t;
     for (const DiagramPage& page : pages) {
-        const float w = std::min(ui::text_size("  " + page.name + "  ").x, kMaxTabWidth);
+        const float w = std::min(ui::whole_text_size("  " + page.name + "  ").x, kMaxTabWidth);
         if (!t.left.empty()) t.total += spacing;
         t.left.push_back(t.total);
         t.width.push_back(w);

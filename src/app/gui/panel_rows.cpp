@@ -114,7 +114,7 @@ void wrapped_text(std::string_view text, float size, bool bold, ImU32 color) {
     }
     ImGui::EndGroup();
     if (color != 0) ImGui::PopStyleColor();
-    ui::record_item(text);
+    ui::record_item(text, true);
 }
 
 void clipped_text(std::string_view text, float width, float size, ImU32 color) {
@@ -134,35 +134,39 @@ void clipped_text(std::string_view text, float width, float size, ImU32 color) {
         if (color != 0) ImGui::PopStyleColor();
     }
     const bool hovered = ImGui::IsItemHovered();
-    ui::record_rect(text, id, rect, hovered);
+    ui::record_rect(text, id, rect, hovered, false, true);
     if (hovered && text_size.x > width) ui::set_tooltip(text);
 }
 
 void clipped_text_keeping_tail(std::string_view head, std::string_view tail, float width, float size, ImU32 color) {
     FontScope font(size, false);
     const std::string whole = std::string(head) + std::string(tail);
-    const std::string mapped_head = ui::map_label(head), mapped_tail = ui::map_label(tail);
-    const ImVec2 head_size = ImGui::CalcTextSize(mapped_head.c_str());
-    const ImVec2 tail_size = ImGui::CalcTextSize(mapped_tail.c_str());
+    // Shown whole: a "##" in either part is no id separator here.
+    const char* head_text = ui::label(head);
+    const char* tail_text = ui::label(tail);
+    const char* head_end = head_text + head.size();
+    const char* tail_end = tail_text + tail.size();
+    const ImVec2 head_size = ImGui::CalcTextSize(head_text, head_end);
+    const ImVec2 tail_size = ImGui::CalcTextSize(tail_text, tail_end);
     const float head_width = std::clamp(width - tail_size.x, 0.0f, head_size.x);
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     const float height = std::max(head_size.y, tail_size.y);
     const ImRect rect(pos, ImVec2(pos.x + head_width + tail_size.x, pos.y + height));
     ImGui::ItemSize(rect.GetSize());
-    const ImGuiID id = ImGui::GetID(whole.c_str());
+    const ImGuiID id = ImGui::GetID(whole.data(), whole.data() + whole.size());
     if (ImGui::ItemAdd(rect, id)) {
         if (color != 0) ImGui::PushStyleColor(ImGuiCol_Text, color);
         ImDrawList* list = ImGui::GetWindowDrawList();
         const float tail_x = pos.x + head_width;
         if (head_width > 0.0f)
-            ImGui::RenderTextEllipsis(list, pos, ImVec2(tail_x, pos.y + height), tail_x, tail_x, mapped_head.c_str(),
-                                      nullptr, &head_size);
-        ImGui::RenderText(ImVec2(tail_x, pos.y), mapped_tail.c_str());
+            ImGui::RenderTextEllipsis(list, pos, ImVec2(tail_x, pos.y + height), tail_x, tail_x, head_text, head_end,
+                                      &head_size);
+        ImGui::RenderText(ImVec2(tail_x, pos.y), tail_text, tail_end, false);
         if (color != 0) ImGui::PopStyleColor();
     }
     const bool hovered = ImGui::IsItemHovered();
-    ui::record_rect(whole, id, rect, hovered);
-    ui::record_rect(tail, id, ImRect(ImVec2(rect.Max.x - tail_size.x, rect.Min.y), rect.Max), hovered);
+    ui::record_rect(whole, id, rect, hovered, false, true);
+    ui::record_rect(tail, id, ImRect(ImVec2(rect.Max.x - tail_size.x, rect.Min.y), rect.Max), hovered, false, true);
     if (hovered && head_width < head_size.x) ui::set_tooltip(whole);
 }
 

@@ -47,13 +47,12 @@ void show_recent_files_list(EditorApp& app) {
     // Opening a file moves it to the front of the list; the buttons work on this copy.
     const std::vector<std::string> recent = app.config.recent_files;
     for (size_t i = 0; i < recent.size(); ++i) {
-        ImGui::PushID(int(i));
-        // A button, unlike a list entry, leaves the drop-down open by itself.
-        if (ui::button(recent[i])) {
+        // A button, unlike a list entry, leaves the drop-down open by itself. The path is shown
+        // whole, "##" in a file name included.
+        if (ui::button_text(recent[i], "recent_file" + std::to_string(i))) {
             ImGui::CloseCurrentPopup();
             app.request_action(PendingAction::open_path(path_from_utf8(recent[i])));
         }
-        ImGui::PopID();
     }
 }
 

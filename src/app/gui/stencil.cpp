@@ -30,7 +30,7 @@ void show_stencil_search(std::string& search) {
 // The display name broken into lines where one line does not fit `room` (the longest names at
 // the default panel width, once the scroll bar shows).
 std::string fitted_name(std::string_view name, float room) {
-    const std::string mapped = ui::map_label(name);
+    const std::string mapped(ui::label(name));
     const float text_room = room - ImGui::GetStyle().FramePadding.x * 2.0f;
     if (ImGui::CalcTextSize(mapped.c_str()).x <= text_room) return mapped;
     std::string lines;

@@ -82,8 +82,8 @@ void push_record(WidgetRecord record) {
 }
 
 bool matches(const WidgetRecord& w, std::string_view query) {
-    if (query.find("##") != std::string_view::npos) return w.label == query;
-    return visible_label(w.label) == query;
+    if (query.find("##") != std::string_view::npos && w.label == query) return true;
+    return w.text == query;
 }
 
 }  // namespace
@@ -95,15 +95,30 @@ std::string_view visible_label(std::string_view label) {
     return p == std::string_view::npos ? label : label.substr(0, p);
 }
 
-void record_rect(std::string_view label, ImGuiID id, const ImRect& rect, bool hovered, bool active) {
-    push_record(WidgetRecord{std::string(label), id, rect, hovered, active, current_frame()});
+void record_rect(std::string_view label, ImGuiID id, const ImRect& rect, bool hovered, bool active, bool whole) {
+    push_record(WidgetRecord{std::string(label), std::string(whole ? label : visible_label(label)), id, rect, hovered,
+                             active, current_frame()});
 }
 
-void record_item(std::string_view label) {
+void record_item_showing(std::string_view label, std::string_view text) {
+    record_item(label);
+    Registry& r = registry();
+    if (!r.records.empty()) r.records.back().text = std::string(text);
+}
+
+namespace {
+
+void record_whole(std::string_view text, std::string_view id) {
+    record_item_showing(std::string(text) + "##" + std::string(id), text);
+}
+
+}  // namespace
+
+void record_item(std::string_view label, bool whole) {
     if (!ImGui::GetCurrentContext()) return;
     const ImGuiID id = ImGui::GetItemID();
     record_rect(label, id, ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()), ImGui::IsItemHovered(),
-                ImGui::IsItemActive());
+                ImGui::IsItemActive(), whole);
 }
 
 const std::vector<WidgetRecord>& widgets() {
@@ -121,7 +136,7 @@ const WidgetRecord* find_widget(std::string_view label) {
 
 const WidgetRecord* find_widget_containing(std::string_view fragment) {
     for (const auto& w : widgets())
-        if (visible_label(w.label).find(fragment) != std::string_view::npos) return &w;
+        if (w.text.find(fragment) != std::string::npos) return &w;
     return nullptr;
 }
 
@@ -149,6 +164,41 @@ bool small_button(std::string_view l) {
 bool selectable(std::string_view l, bool selected, ImGuiSelectableFlags flags, const ImVec2& size) {
     const bool r = ImGui::Selectable(label(l), selected, flags, size);
     record_item(l);
+    return r;
+}
+
+bool selectable_text(std::string_view t, std::string_view id, bool selected, ImGuiSelectableFlags flags,
+                     const ImVec2& size) {
+    const char* shown = label(t);
+    const char* end = shown + t.size();
+    const ImVec2 text = whole_text_size(t);
+    ImVec2 pos = ImGui::GetCursorScreenPos();
+    pos.y += ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset;
+    ImGui::PushID(label(id));
+    // The toolkit draws no text for an empty label; the text goes on top, as the label would.
+    const bool r = ImGui::Selectable("##text", selected, flags,
+                                     ImVec2(size.x != 0.0f ? size.x : text.x, size.y != 0.0f ? size.y : text.y));
+    ImGui::PopID();
+    ImGui::RenderText(pos, shown, end, false);
+    record_whole(t, id);
+    return r;
+}
+
+bool button_text(std::string_view t, std::string_view id, const ImVec2& size) {
+    const char* shown = label(t);
+    const char* end = shown + t.size();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 text = whole_text_size(t);
+    const ImVec2 frame(size.x != 0.0f ? size.x : text.x + style.FramePadding.x * 2.0f,
+                       size.y != 0.0f ? size.y : text.y + style.FramePadding.y * 2.0f);
+    ImGui::PushID(label(id));
+    const bool r = ImGui::Button("##text", frame);
+    ImGui::PopID();
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    ImGui::RenderTextClippedEx(ImGui::GetWindowDrawList(), ImVec2(min.x + style.FramePadding.x, min.y + style.FramePadding.y),
+                               ImVec2(max.x - style.FramePadding.x, max.y - style.FramePadding.y), shown, end, &text,
+                               style.ButtonTextAlign, nullptr);
+    record_whole(t, id);
     return r;
 }
 
@@ -200,8 +250,8 @@ void end_menu() { ImGui::EndMenu(); }
 
 void text(std::string_view t) {
     const char* s = label(t);
-    ImGui::TextUnformatted(s);
-    record_item(t);
+    ImGui::TextUnformatted(s, s + t.size());
+    record_item(t, true);
 }
 
 void text_colored(const ImVec4& color, std::string_view t) {
@@ -236,8 +286,20 @@ void text_styled(std::string_view t, float size, bool bold, ImU32 color) {
     pop_font();
 }
 
+namespace {
+
+// After a field's edit: no NUL byte stays in the text (a C string's end is no character), and
+// typed or pasted characters get glyphs by the next frame.
+bool edited(bool changed, std::string* value) {
+    if (changed) value->erase(std::remove(value->begin(), value->end(), '\0'), value->end());
+    fonts::note_text(*value);
+    return changed;
+}
+
+}  // namespace
+
 bool input_text(std::string_view l, std::string* value, ImGuiInputTextFlags flags) {
-    const bool r = ImGui::InputText(label(l), value, flags);
+    const bool r = edited(ImGui::InputText(label(l), value, flags), value);
     record_item(l);
     return r;
 }
@@ -245,13 +307,13 @@ bool input_text(std::string_view l, std::string* value, ImGuiInputTextFlags flag
 bool input_text_with_hint(std::string_view l, std::string_view hint, std::string* value,
                           ImGuiInputTextFlags flags) {
     const std::string hint_text(hint);
-    const bool r = ImGui::InputTextWithHint(label(l), hint_text.c_str(), value, flags);
+    const bool r = edited(ImGui::InputTextWithHint(label(l), hint_text.c_str(), value, flags), value);
     record_item(l);
     return r;
 }
 
 bool input_text_multiline(std::string_view l, std::string* value, const ImVec2& size, ImGuiInputTextFlags flags) {
-    const bool r = ImGui::InputTextMultiline(label(l), value, size, flags);
+    const bool r = edited(ImGui::InputTextMultiline(label(l), value, size, flags), value);
     record_item(l);
     return r;
 }
@@ -355,6 +417,11 @@ bool begin_modal(std::string_view title, bool open, ImGuiWindowFlags flags) {
 void end_modal() { ImGui::EndPopup(); }
 
 ImVec2 text_size(std::string_view t) { return ImGui::CalcTextSize(label(t), nullptr, true); }
+
+ImVec2 whole_text_size(std::string_view t) {
+    const char* s = label(t);
+    return ImGui::CalcTextSize(s, s + t.size(), false);
+}
 
 ImVec2 button_size(std::string_view l) {
     const ImGuiStyle& s = ImGui::GetStyle();

@@ -19,7 +19,8 @@ const char* label(std::string_view utf8);
 
 // One widget drawn in the current frame.
 struct WidgetRecord {
-    std::string label;  // as the code gave it (unmapped), "##id" part included
+    std::string label;  // as the code gave it, "##id" part included
+    std::string text;   // what the widget shows: the label's visible part, or a text shown whole
     ImGuiID id = 0;     // 0 for plain texts
     ImRect rect;        // screen rectangle
     bool hovered = false;
@@ -28,12 +29,16 @@ struct WidgetRecord {
 };
 
 // Records the last item drawn (ImGui's "last item") under a label; for anything drawn directly.
-void record_item(std::string_view label);
+// `whole`: the label is a text shown whole, "##" included.
+void record_item(std::string_view label, bool whole = false);
+// Records the last item under a label that shows `text` whole.
+void record_item_showing(std::string_view label, std::string_view text);
 // Records an arbitrary rectangle.
-void record_rect(std::string_view label, ImGuiID id, const ImRect& rect, bool hovered = false, bool active = false);
+void record_rect(std::string_view label, ImGuiID id, const ImRect& rect, bool hovered = false, bool active = false,
+                 bool whole = false);
 
-// The widgets of the last frame. Lookups match the visible part of the label (before "##");
-// a query containing "##" must match the whole label.
+// The widgets of the last frame. Lookups match the text a widget shows (a label's part before
+// "##"); a query containing "##" matches the whole label or a text shown whole.
 const std::vector<WidgetRecord>& widgets();
 const WidgetRecord* find_widget(std::string_view label);
 const WidgetRecord* find_widget_containing(std::string_view fragment);
@@ -46,6 +51,11 @@ bool button(std::string_view label, const ImVec2& size = ImVec2(0, 0));
 bool small_button(std::string_view label);
 bool selectable(std::string_view label, bool selected = false, ImGuiSelectableFlags flags = 0,
                 const ImVec2& size = ImVec2(0, 0));
+// A selectable and a button that show a user's text whole ("##" in it is no id separator),
+// under an id of their own. Recorded under the text.
+bool selectable_text(std::string_view text, std::string_view id, bool selected = false,
+                     ImGuiSelectableFlags flags = 0, const ImVec2& size = ImVec2(0, 0));
+bool button_text(std::string_view text, std::string_view id, const ImVec2& size = ImVec2(0, 0));
 bool checkbox(std::string_view label, bool* value);
 bool radio_button(std::string_view label, bool active);
 bool begin_combo(std::string_view label, std::string_view preview, ImGuiComboFlags flags = 0);
@@ -96,6 +106,7 @@ void end_modal();
 
 // Size a button with this label takes (for layout helpers).
 ImVec2 button_size(std::string_view label);
-ImVec2 text_size(std::string_view text);
+ImVec2 text_size(std::string_view text);  // a label's visible part
+ImVec2 whole_text_size(std::string_view text);
 
 }  // namespace tolvane::ui

@@ -40,7 +40,14 @@ std::span<const ImVec2> without_repeats(std::span<const Point> points, std::vect
 // less than half a point, and square corners cost a fraction of rounded ones.
 float visible_rounding(float rounding) { return rounding < 1.5f ? 0.0f : rounding; }
 
+PainterTextFonts g_text_fonts;
+
+// ImGui's font size for a text whose em is `size`.
+float line_size(float size) { return g_text_fonts.line_height_per_em ? size * g_text_fonts.line_height_per_em() : size; }
+
 }  // namespace
+
+void set_painter_text_fonts(const PainterTextFonts& fonts) { g_text_fonts = fonts; }
 
 DrawListPainter::DrawListPainter(ImDrawList* list, ImFont* font) : list_(list), font_(font) {}
 
@@ -108,12 +115,13 @@ void DrawListPainter::stroke_ellipse(Point center, Point radii, uint32_t color, 
 void DrawListPainter::text(Point top_left, float size, uint32_t color, std::string_view text) {
     if (text.empty()) return;
     ImFont* font = font_ ? font_ : ImGui::GetFont();
-    list_->AddText(font, size, iv(top_left), color, text.data(), text.data() + text.size());
+    if (g_text_fonts.note_text) g_text_fonts.note_text(text);
+    list_->AddText(font, line_size(size), iv(top_left), color, text.data(), text.data() + text.size());
 }
 
 Point DrawListPainter::text_size(float size, std::string_view text) {
     ImFont* font = font_ ? font_ : ImGui::GetFont();
-    const ImVec2 s = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+    const ImVec2 s = font->CalcTextSizeA(line_size(size), FLT_MAX, 0.0f, text.data(), text.data() + text.size());
     return {s.x, s.y};
 }
 

@@ -2,11 +2,21 @@
 // The painter on a Dear ImGui draw list (the screen, and the stencil icons).
 #include <imgui.h>
 
+#include <string_view>
 #include <vector>
 
 #include "canvas/painter.h"
 
 namespace tolvane {
+
+// The font layer's side of painting text. A painter's text size is the em, while ImGui sizes a
+// font by its line height; and the texts drawn are reported, so characters without a glyph yet
+// are added to the atlas between frames. Set by the font registration.
+struct PainterTextFonts {
+    float (*line_height_per_em)() = nullptr;
+    void (*note_text)(std::string_view) = nullptr;
+};
+void set_painter_text_fonts(const PainterTextFonts& fonts);
 
 class DrawListPainter final : public Painter {
 public:

@@ -266,6 +266,10 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
             continue;
         }
         viewport.begin_frame(close_requested);
+        if (app->between_frames()) {
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        }
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
         enter_presses_focused_buttons(io);

@@ -68,6 +68,9 @@ class WindowApp {
 public:
     virtual ~WindowApp() = default;
     virtual void update(Viewport& viewport) = 0;
+    // Between frames, before the next one starts. True when the app rebuilt the font atlas;
+    // the runner then uploads its texture again.
+    virtual bool between_frames() { return false; }
 };
 
 // Given to the factory once, before the first frame. Fonts registered here (see app/gui/fonts.h)
