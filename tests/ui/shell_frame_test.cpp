@@ -438,6 +438,21 @@ TEST_F(ShellFrameTest, TheTextEditFieldTakesTheKeyboardAsItOpens) {
     EXPECT_EQ(page().shapes[0].text, "業務開始\n2") << "typed at the end; Enter starts a new line";
 }
 
+TEST_F(ShellFrameTest, EscInTheTextEditWindowKeepsTheTypedText) {
+    h->io().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // as create_app sets it
+    const uint64_t a = put(10, 10);
+    app.edit_buffer = "業務";
+    app.text_edit_target = TextEditTarget::shape_text(a);
+    settle();
+    h->type_text("開始");
+    h->press_key(GLFW_KEY_ESCAPE);
+    EXPECT_EQ(app.edit_buffer, "業務開始");
+    EXPECT_FALSE(app.text_edit_target.is_none()) << "only the buttons end the editing";
+    h->type_text("😀");  // the field still has the keyboard
+    ASSERT_TRUE(h->click("✓ 確定 (OK)"));
+    EXPECT_EQ(page().shapes[0].text, "業務開始😀");
+}
+
 TEST_F(ShellFrameTest, OpenAndSaveThroughTheDialogs) {
     const fs::path file = dir / "in.tolv";
     DiagramDocument stored = new_document();
