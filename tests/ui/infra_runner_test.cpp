@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <GLFW/glfw3.h>
+
 #include <cstdlib>
 
 #include "app/gui/headless.h"
@@ -108,42 +110,81 @@ TEST(DrawDataSplitter, ListsPastTheVertexLimitBecomeListsWithoutOffsets) {
     EXPECT_EQ(splitter.split(ImGui::GetDrawData()), ImGui::GetDrawData());
 }
 
-// The backend sets io.KeysDown as events arrive; KeyTaps runs around its polls.
-TEST(KeyTaps, AKeyTappedWithinOnePollIsDownForOneFrame) {
+// Key events reach io.KeysDown through the queue, one change of a key per frame.
+TEST(KeyQueue, EveryPressIsDownForAFrame) {
     constexpr int kPress = 1, kRelease = 0, kRepeat = 2, kN = 78, kCtrl = 341, kS = 83;
-    bool keys[KeyTaps::kKeyCount] = {};
-    KeyTaps taps;
-    auto event = [&](int key, int action) {
-        taps.on_key(key, action);
-        if (action != kRepeat) keys[key] = action == kPress;
-    };
+    bool keys[KeyQueue::kKeyCount] = {};
+    KeyQueue queue;
 
-    EXPECT_FALSE(taps.before_poll(keys));
-    event(kCtrl, kPress);
-    event(kN, kPress);
-    event(kN, kRelease);
-    event(kCtrl, kRelease);
-    taps.after_poll(keys);
+    // Ctrl+N within one poll: the frame sees the chord, the next one sees it released.
+    queue.push(kCtrl, kPress);
+    queue.push(kN, kPress);
+    queue.push(kN, kRelease);
+    queue.push(kCtrl, kRelease);
+    EXPECT_TRUE(queue.apply(keys));
     EXPECT_TRUE(keys[kN] && keys[kCtrl]) << "the frame sees Ctrl+N";
-    EXPECT_TRUE(taps.before_poll(keys));
+    EXPECT_FALSE(queue.apply(keys));
     EXPECT_FALSE(keys[kN] || keys[kCtrl]) << "and the next one sees them released";
-    taps.after_poll(keys);
 
-    // A key held across polls is left to the events; tapped and pressed again it stays down.
-    EXPECT_FALSE(taps.before_poll(keys));
-    event(kS, kPress);
-    taps.after_poll(keys);
-    EXPECT_FALSE(taps.before_poll(keys));
-    event(kS, kRepeat);
-    event(kS, kRelease);
-    taps.after_poll(keys);
-    EXPECT_FALSE(keys[kS]) << "pressed in an earlier poll: its release is a plain release";
-    EXPECT_FALSE(taps.before_poll(keys));
-    event(kN, kPress);
-    event(kN, kRelease);
-    event(kN, kPress);
-    taps.after_poll(keys);
-    EXPECT_TRUE(keys[kN]);
-    EXPECT_FALSE(taps.before_poll(keys));
+    // A key held across frames: repeats change nothing, the release is a plain release.
+    queue.push(kS, kPress);
+    EXPECT_FALSE(queue.apply(keys));
+    queue.push(kS, kRepeat);
+    EXPECT_FALSE(queue.apply(keys));
+    EXPECT_TRUE(keys[kS]);
+    queue.push(kS, kRelease);
+    EXPECT_FALSE(queue.apply(keys));
+    EXPECT_FALSE(keys[kS]);
+
+    // Tapped and pressed again: down, up, and down again, a frame each; it stays down.
+    queue.push(kN, kPress);
+    queue.push(kN, kRelease);
+    queue.push(kN, kPress);
+    int frames = 0;
+    int presses = 0;
+    bool was = false;
+    do {
+        ++frames;
+        queue.apply(keys);
+        presses += keys[kN] && !was;
+        was = keys[kN];
+    } while (!queue.empty());
+    EXPECT_EQ(presses, 2);
     EXPECT_TRUE(keys[kN]) << "still physically held";
+
+    // Three chords in one poll are three chords, in three frames at least.
+    std::fill(std::begin(keys), std::end(keys), false);
+    for (int i = 0; i < 3; ++i)
+        for (auto [key, action] : {std::pair{kCtrl, kPress}, {kN, kPress}, {kN, kRelease}, {kCtrl, kRelease}})
+            queue.push(key, action);
+    int chords = 0;
+    was = false;
+    while (!queue.empty()) {
+        queue.apply(keys);
+        const bool chord = keys[kCtrl] && keys[kN];
+        chords += chord && !was;
+        was = chord;
+    }
+    EXPECT_EQ(chords, 3);
+}
+
+// GLFW names keys by their US position; the user's layout names them by their label.
+TEST(KeyQueue, LettersFollowTheLayout) {
+    struct Case {
+        int key;
+        const char* name;
+        int expected;
+    };
+    const Case cases[] = {
+        {GLFW_KEY_Y, "z", GLFW_KEY_Z},          // German: the key labelled Z sits where US has Y
+        {GLFW_KEY_Z, "y", GLFW_KEY_Y},
+        {GLFW_KEY_SEMICOLON, "m", GLFW_KEY_M},  // French: M right of L
+        {GLFW_KEY_Q, "a", GLFW_KEY_A},
+        {GLFW_KEY_S, "s", GLFW_KEY_S},
+        {GLFW_KEY_1, "&", GLFW_KEY_1},          // not a letter or digit: the position stays
+        {GLFW_KEY_D, "в", GLFW_KEY_D},          // Cyrillic: the position stays
+        {GLFW_KEY_DELETE, nullptr, GLFW_KEY_DELETE},
+        {GLFW_KEY_KP_1, "1", GLFW_KEY_KP_1},    // the keypad keeps its own codes
+    };
+    for (const Case& c : cases) EXPECT_EQ(layout_key(c.key, c.name), c.expected) << c.key;
 }

@@ -284,6 +284,44 @@ TEST_F(ShellFrameTest, ShortcutRows) {
     EXPECT_TRUE(shown(kUnsavedTitle));
 }
 
+// Through the window's key path: the layout's letters and the key queue.
+TEST_F(ShellFrameTest, ShortcutsFollowTheLayoutsLetters) {
+    const uint64_t a = put(10, 10);
+    app.selection = {a};
+    auto chord = [&](int key, const char* name) {
+        h->deliver_key(GLFW_KEY_LEFT_CONTROL, 1);
+        h->deliver_key(key, 1, name);
+        h->deliver_key(key, 0, name);
+        h->deliver_key(GLFW_KEY_LEFT_CONTROL, 0);
+        while (h->keys_waiting()) h->frame();
+        h->frame();
+    };
+    // A German layout: the key labelled D is where US has D; Z and Y are swapped.
+    chord(GLFW_KEY_D, "d");
+    EXPECT_EQ(page().shapes.size(), 2u);
+    chord(GLFW_KEY_Y, "z");
+    EXPECT_EQ(app.status, "操作を元に戻しました (Undo)。");
+    EXPECT_EQ(page().shapes.size(), 1u);
+    chord(GLFW_KEY_Z, "y");
+    EXPECT_EQ(app.status, "操作をやり直しました (Redo)。");
+    EXPECT_EQ(page().shapes.size(), 2u);
+}
+
+// Chords that arrive faster than frames each count once.
+TEST_F(ShellFrameTest, FastChordsAllCount) {
+    const uint64_t a = put(10, 10);
+    app.selection = {a};
+    for (int i = 0; i < 30; ++i) {
+        h->deliver_key(GLFW_KEY_LEFT_CONTROL, 1);
+        h->deliver_key(GLFW_KEY_D, 1, "d");
+        h->deliver_key(GLFW_KEY_D, 0, "d");
+        h->deliver_key(GLFW_KEY_LEFT_CONTROL, 0);
+    }
+    while (h->keys_waiting()) h->frame();
+    h->frame();
+    EXPECT_EQ(page().shapes.size(), 31u);
+}
+
 TEST_F(ShellFrameTest, ShortcutsWaitWhileAWindowIsOpen) {
     put(10, 10);
     app.push_undo_snapshot();

@@ -105,6 +105,10 @@ void HeadlessHarness::frame(const std::function<void()>& ui) {
         int w = 0, h = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     }
+    if (!keys_.empty()) {
+        keys_.apply(io.KeysDown);
+        update_key_modifiers(io);
+    }
     enter_presses_focused_buttons(io);  // as the runner does
     ImGui::NewFrame();
     std::fill(std::begin(io.NavInputs), std::end(io.NavInputs), 0.0f);
@@ -216,6 +220,10 @@ void HeadlessHarness::press_key(int glfw_key, unsigned mods) {
     key_up(glfw_key);
     set_mods(ModNone);
     frame();
+}
+
+void HeadlessHarness::deliver_key(int glfw_key, int action, const char* layout_name) {
+    keys_.push(layout_key(glfw_key, layout_name), action);
 }
 
 void HeadlessHarness::type_text(std::string_view utf8) {

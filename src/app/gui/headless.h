@@ -12,6 +12,7 @@
 
 #include "app/gui/ui.h"
 #include "platform/gui/file_dialog.h"
+#include "platform/gui/key_taps.h"
 
 namespace tolvane::ui {
 
@@ -60,6 +61,11 @@ public:
     void key_down(int glfw_key);
     void key_up(int glfw_key);
     void set_mods(unsigned mods);
+    // A key event as the window delivers it (GLFW's PRESS = 1, RELEASE = 0), with the name the
+    // user's layout gives the key (null: none); it goes through the runner's layout mapping and
+    // key queue, which hands it to the next frame that can take it.
+    void deliver_key(int glfw_key, int action, const char* layout_name = nullptr);
+    bool keys_waiting() const { return !keys_.empty(); }
     // Types UTF-8 text into the focused field (one frame).
     void type_text(std::string_view utf8);
 
@@ -84,6 +90,7 @@ private:
     double time_ = 0.0;
     double extra_time_ = 0.0;  // added to the next frame's delta
     int frame_count_ = 0;
+    KeyQueue keys_;
 };
 
 // A file-dialog provider answering from queues, recording what was asked.

@@ -1,39 +1,42 @@
 #include "platform/gui/key_taps.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tolvane {
 
 namespace {
 constexpr int kPress = 1, kRelease = 0;
+// GLFW's codes for the digit and letter keys are their ASCII codes.
+constexpr int kKey0 = 48, kKeyA = 65, kKeyZ = 90;
+}  // namespace
+
+void KeyQueue::push(int key, int action) {
+    if (key < 0 || key >= kKeyCount || (action != kPress && action != kRelease)) return;
+    events_.push_back({key, action == kPress});
 }
 
-bool KeyTaps::before_poll(bool* keys_down) {
-    for (int key : held_) keys_down[key] = false;
-    const bool any = !held_.empty();
-    held_.clear();
-    pressed_in_poll_.fill(false);
-    tapped_.clear();
-    return any;
-}
-
-void KeyTaps::on_key(int key, int action) {
-    if (key < 0 || key >= kKeyCount) return;
-    if (action == kPress) {
-        pressed_in_poll_[key] = true;
-        // Pressed again after a tap in the same poll: it is simply down now.
-        tapped_.erase(std::remove(tapped_.begin(), tapped_.end(), key), tapped_.end());
-    } else if (action == kRelease && pressed_in_poll_[key]) {
-        if (std::find(tapped_.begin(), tapped_.end(), key) == tapped_.end()) tapped_.push_back(key);
+bool KeyQueue::apply(bool* keys_down) {
+    std::vector<int> changed;
+    while (!events_.empty()) {
+        const Event e = events_.front();
+        if (std::find(changed.begin(), changed.end(), e.key) != changed.end()) break;
+        events_.pop_front();
+        if (keys_down[e.key] == e.down) continue;  // no change (a press of a held key)
+        keys_down[e.key] = e.down;
+        changed.push_back(e.key);
     }
+    return !events_.empty();
 }
 
-void KeyTaps::after_poll(bool* keys_down) {
-    for (int key : tapped_) {
-        keys_down[key] = true;
-        held_.push_back(key);
-    }
-    tapped_.clear();
+int layout_key(int key, const char* name) {
+    // Only the printable keys' codes (below 256) are positions on a layout.
+    if (key < 0 || key >= 256 || !name || !name[0] || name[1]) return key;
+    const char c = name[0];
+    if (c >= 'a' && c <= 'z') return kKeyA + (c - 'a');
+    if (c >= 'A' && c <= 'Z') return kKeyA + (c - 'A');
+    if (c >= '0' && c <= '9') return kKey0 + (c - '0');
+    return key;
 }
 
 }  // namespace tolvane

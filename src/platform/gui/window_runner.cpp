@@ -42,23 +42,7 @@ void enter_presses_focused_buttons(ImGuiIO& io) {
     if (io.KeysDown[GLFW_KEY_ENTER] || io.KeysDown[GLFW_KEY_KP_ENTER]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
 }
 
-namespace {
-
-// Frames still to render without waiting; input callbacks top it up.
-int g_frames_left = 0;
-int g_frames_after_input = 3;
-
-void note_input() { g_frames_left = g_frames_after_input; }
-
-KeyTaps g_key_taps;
-
-void on_key(GLFWwindow*, int key, int, int action, int) {
-    note_input();
-    g_key_taps.on_key(key, action);
-}
-
-// As the backend derives them from the keys held.
-void update_modifiers(ImGuiIO& io) {
+void update_key_modifiers(ImGuiIO& io) {
     io.KeyCtrl = io.KeysDown[GLFW_KEY_LEFT_CONTROL] || io.KeysDown[GLFW_KEY_RIGHT_CONTROL];
     io.KeyShift = io.KeysDown[GLFW_KEY_LEFT_SHIFT] || io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
     io.KeyAlt = io.KeysDown[GLFW_KEY_LEFT_ALT] || io.KeysDown[GLFW_KEY_RIGHT_ALT];
@@ -68,6 +52,24 @@ void update_modifiers(ImGuiIO& io) {
     io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
 #endif
 }
+
+namespace {
+
+// Frames still to render without waiting; input callbacks top it up.
+int g_frames_left = 0;
+int g_frames_after_input = 3;
+
+void note_input() { g_frames_left = g_frames_after_input; }
+
+KeyQueue g_keys;
+
+// Takes the backend's place for keys: letters follow the user's layout, and the events are
+// queued so that each frame sees every press.
+void on_key(GLFWwindow*, int key, int scancode, int action, int) {
+    note_input();
+    g_keys.push(layout_key(key, key >= 0 && key < 256 ? glfwGetKeyName(key, scancode) : nullptr), action);
+}
+
 void on_char(GLFWwindow*, unsigned int) { note_input(); }
 void on_mouse_button(GLFWwindow*, int, int, int) { note_input(); }
 void on_cursor_pos(GLFWwindow*, double, double) { note_input(); }
@@ -204,7 +206,6 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
     }
 
     // Our callbacks first: the backend chains to them, so every input also schedules frames.
-    glfwSetKeyCallback(window, on_key);
     glfwSetCharCallback(window, on_char);
     glfwSetMouseButtonCallback(window, on_mouse_button);
     glfwSetCursorPosCallback(window, on_cursor_pos);
@@ -222,6 +223,7 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
     io.LogFilename = nullptr;
     ImGui::StyleColorsLight();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
+    glfwSetKeyCallback(window, on_key);  // instead of the backend's (see on_key)
     ImGui_ImplOpenGL3_Init("#version 130");
     // The backend claims vertex offsets only from OpenGL 3.2 on; below that Dear ImGui would
     // assert on a draw list past 65,536 vertices, so claim them and split the lists ourselves.
@@ -242,15 +244,14 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
     viewport.set_title(first_title);
     bool running = app != nullptr;
     while (running) {
-        if (g_key_taps.before_poll(io.KeysDown)) update_modifiers(io);
-        if (g_frames_left > 0) {
+        if (g_frames_left > 0 || !g_keys.empty()) {
             glfwPollEvents();
         } else {
             // Idle: wake for input, or now and then for time-driven widgets (caret blink).
             glfwWaitEventsTimeout(0.5);
         }
-        g_key_taps.after_poll(io.KeysDown);  // a key tapped within this poll is down for one frame
-        update_modifiers(io);
+        g_keys.apply(io.KeysDown);  // key events left over wait for the next frames
+        update_key_modifiers(io);
         if (g_frames_left > 0) --g_frames_left;
 
         // A window destroyed from outside ends the program as a close would, without a frame

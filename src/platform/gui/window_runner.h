@@ -86,6 +86,9 @@ using AppFactory = std::function<std::unique_ptr<WindowApp>(CreationContext&)>;
 // backend's new frame and ImGui::NewFrame, and clear io.NavInputs after NewFrame.
 void enter_presses_focused_buttons(ImGuiIO& io);
 
+// Sets io.KeyCtrl, KeyShift, KeyAlt and KeySuper from the keys held, as the backend does.
+void update_key_modifiers(ImGuiIO& io);
+
 // Opens the window, runs frames until it closes, then tears everything down. Renders on input
 // and for a few frames after it, otherwise waits. Fails (no display, no OpenGL 3 context)
 // before the factory is called; the error text says what could not be started.
