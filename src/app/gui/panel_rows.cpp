@@ -118,24 +118,7 @@ void wrapped_text(std::string_view text, float size, bool bold, ImU32 color) {
 }
 
 void clipped_text(std::string_view text, float width, float size, ImU32 color) {
-    FontScope font(size, false);
-    // Shown whole: a "##" in the text is no id separator here.
-    const std::string_view mapped = ui::label(text);
-    const char* end = mapped.data() + mapped.size();
-    const ImVec2 text_size = ImGui::CalcTextSize(mapped.data(), end);
-    const ImVec2 pos = ImGui::GetCursorScreenPos();
-    const ImRect rect(pos, ImVec2(pos.x + std::max(width, 0.0f), pos.y + text_size.y));
-    ImGui::ItemSize(rect.GetSize());
-    const ImGuiID id = ImGui::GetID(mapped.data(), end);
-    if (ImGui::ItemAdd(rect, id)) {
-        if (color != 0) ImGui::PushStyleColor(ImGuiCol_Text, color);
-        ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), rect.Min, rect.Max, rect.Max.x, rect.Max.x,
-                                  mapped.data(), end, &text_size);
-        if (color != 0) ImGui::PopStyleColor();
-    }
-    const bool hovered = ImGui::IsItemHovered();
-    ui::record_rect(text, id, rect, hovered, false, true);
-    if (hovered && text_size.x > width) ui::set_tooltip(text);
+    clipped_text_keeping_tail(text, {}, width, size, color);
 }
 
 void clipped_text_keeping_tail(std::string_view head, std::string_view tail, float width, float size, ImU32 color) {
@@ -161,12 +144,14 @@ void clipped_text_keeping_tail(std::string_view head, std::string_view tail, flo
         if (head_width > 0.0f)
             ImGui::RenderTextEllipsis(list, pos, ImVec2(tail_x, pos.y + height), tail_x, tail_x, head_text, head_end,
                                       &head_size);
-        ImGui::RenderText(ImVec2(tail_x, pos.y), tail_text, tail_end, false);
+        if (!tail.empty()) ImGui::RenderText(ImVec2(tail_x, pos.y), tail_text, tail_end, false);
         if (color != 0) ImGui::PopStyleColor();
     }
     const bool hovered = ImGui::IsItemHovered();
     ui::record_rect(whole, id, rect, hovered, false, true);
-    ui::record_rect(tail, id, ImRect(ImVec2(rect.Max.x - tail_size.x, rect.Min.y), rect.Max), hovered, false, true);
+    if (!tail.empty())
+        ui::record_rect(tail, id, ImRect(ImVec2(rect.Max.x - tail_size.x, rect.Min.y), rect.Max), hovered, false,
+                        true);
     if (hovered && head_width < head_size.x) ui::set_tooltip(whole);
 }
 
