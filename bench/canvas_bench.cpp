@@ -108,10 +108,11 @@ int vertex_count() {
     return n;
 }
 
-void canvas_frame(benchmark::State& st, bool fit, bool full_detail = false) {
+void canvas_frame(benchmark::State& st, bool fit, bool full_detail = false, bool selected = true) {
     Headless h;
     Scene scene(static_cast<int>(st.range(0)), fit);
     scene.settings.full_detail = full_detail;
+    if (!selected) scene.selection.clear();
     for (int i = 0; i < 3; ++i) h.frame([&](const ImRect& r) { scene.show(r); });
     for (auto _ : st) h.frame([&](const ImRect& r) { scene.show(r); });
     st.counters["vertices"] = vertex_count();
@@ -195,6 +196,8 @@ void baseline_frame(benchmark::State& st, bool fit) {
 
 void BM_CanvasFrameFit(benchmark::State& st) { canvas_frame(st, true); }
 void BM_CanvasFrameFitFullDetail(benchmark::State& st) { canvas_frame(st, true, true); }
+// Without the selection of every seventh shape, whose handles keep their size at every zoom.
+void BM_CanvasFrameFitNothingSelected(benchmark::State& st) { canvas_frame(st, true, false, false); }
 void BM_BaselineFrameFit(benchmark::State& st) { baseline_frame(st, true); }
 void BM_CanvasFrameZoom1(benchmark::State& st) { canvas_frame(st, false); }
 void BM_BaselineFrameZoom1(benchmark::State& st) { baseline_frame(st, false); }
@@ -203,6 +206,7 @@ void BM_BaselineFrameZoom1(benchmark::State& st) { baseline_frame(st, false); }
 
 BENCHMARK(BM_CanvasFrameFit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasFrameFitFullDetail)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasFrameFitNothingSelected)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineFrameFit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasFrameZoom1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineFrameZoom1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

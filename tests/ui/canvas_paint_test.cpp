@@ -388,7 +388,8 @@ TEST_F(CanvasPaintTest, CullingPaintsWhatAFullViewPaintsInside) {
 }
 
 // Zoomed out, what cannot show is left out or painted the way it looks: text below a legible
-// size, shadows offset by less than a pixel, and shapes of a pixel or two, which are all outline.
+// size, shadows offset by less than a pixel, shapes of a pixel or two, which are all outline, and
+// a selection outline that the handles cover.
 TEST_F(CanvasPaintTest, LevelOfDetailLeavesOutWhatCannotShow) {
     settings.ruler_visibility = Visibility::Hidden;
     settings.grid_visibility = Visibility::Hidden;
@@ -413,7 +414,10 @@ TEST_F(CanvasPaintTest, LevelOfDetailLeavesOutWhatCannotShow) {
             page.connectors = {c};
             state.zoom = k.zoom;
             settings.full_detail = full;
+            selection = {1};
             paint();
+            // Handles 7 points wide and at most 7 apart hide the selection outline under them.
+            EXPECT_EQ(of(Prim::StrokeRect, slot_color(12)).size(), k.tiny && !full ? 8u : 9u);
 
             const uint32_t stroke = to_gui_color(page.shapes[0].stroke_color);
             const auto shape_texts = texts();

@@ -215,18 +215,53 @@ std::span<const Point> thinned(const Route& route, Route& out) {
     return out.span();
 }
 
+// The clip in document units, for first tests that need no screen positions.
+struct DocView {
+    Point lo, hi;
+    float inv_zoom;
+    explicit DocView(const Frame& f)
+        : lo(f.view.to_doc(f.clip.min)), hi(f.view.to_doc(f.clip.max)), inv_zoom(1.0f / f.view.zoom) {}
+    // Whether `box` (document units) grown by margins in screen points, plus a point for
+    // rounding, can reach the clip.
+    bool near(const Rect& box, float mx, float my) const {
+        const float x = (mx + 1) * inv_zoom, y = (my + 1) * inv_zoom;
+        return box.max.x + x >= lo.x && box.min.x - x <= hi.x && box.max.y + y >= lo.y && box.min.y - y <= hi.y;
+    }
+};
+
 void paint_connectors(Frame& f, const ShapeIndex& index) {
     const float z = f.view.zoom;
     const bool full = f.settings.full_detail;
     const float label_size = std::clamp(12.0f * z, 9.0f, 22.0f);
     const bool labels = full || 12.0f * z >= kLegibleTextSize;
+    const DocView view(f);
     Route route, thin;
     for (const DiagramConnector& c : f.page.connectors) {
         const DiagramShape* from = index.find(c.from_shape_id);
         const DiagramShape* to = index.find(c.to_shape_id);
         if (!from || !to) continue;
-        const Point s = f.view.to_screen(port_point(*from, c.from_port));
-        const Point e = f.view.to_screen(port_point(*to, c.to_port));
+        const Point ds = port_point(*from, c.from_port), de = port_point(*to, c.to_port);
+        // A first test in document units, with a bound of all that the screen tests below keep:
+        // the curve's reach taken over the longer way round, a line as wide as when selected,
+        // and a label of one line per byte.
+        {
+            const Point df = side_direction(c.from_port), dt = side_direction(c.to_port);
+            const float reach =
+                c.routing == ConnectorRouting::Curved
+                    ? std::max(0.42f * (std::fabs(de.x - ds.x) + std::fabs(de.y - ds.y)), kConnectorStub)
+                    : kConnectorStub;
+            const Point s1 = ds + df * reach, e1 = de + dt * reach;
+            const Rect box{{std::min({ds.x, de.x, s1.x, e1.x}), std::min({ds.y, de.y, s1.y, e1.y})},
+                           {std::max({ds.x, de.x, s1.x, e1.x}), std::max({ds.y, de.y, s1.y, e1.y})}};
+            float mx = std::max(c.stroke_width * z, 1.5f) + 33.0f, my = mx;
+            if (labels && !c.label.empty()) {
+                mx = std::max(mx, (f.painter.text_width_bound(label_size, c.label) + 10 * z) / 2 + 2);
+                my = std::max(my, 2 * label_size * static_cast<float>(c.label.size() + 1) + 2 * z + 2);
+            }
+            if (!view.near(box, mx, my)) continue;
+        }
+        const Point s = f.view.to_screen(ds);
+        const Point e = f.view.to_screen(de);
         const bool selected = f.selected_connector && *f.selected_connector == c.id;
         const uint32_t color = selected ? f.palette.slot[12] : to_gui_color(c.stroke_color);
         const float width = std::max(c.stroke_width * z, 1.5f) + (selected ? 1.5f : 0.0f);
@@ -300,9 +335,8 @@ void paint_shapes(Frame& f, const SelectionSet& selected) {
     const bool shadows = full || 4 * z >= kVisibleShadowOffset;
     // Decorations (tabs, cloud circles), stroke and shadow stay within this of the rectangle.
     const float body_margin = 16.0f * z + 8.0f;
+    const DocView view(f);
     for (const DiagramShape& s : f.page.shapes) {
-        const Rect sr = f.view.shape_rect(s);
-        const Rect nr = normalized(sr);
         const float stroke_width = std::max(s.stroke_width * z, 1.0f);
         const bool has_text = !s.text.empty() && (full || s.font_size * z >= kLegibleTextSize);
         const float text_size = std::clamp(s.font_size * z, 8.0f, 48.0f);
@@ -314,8 +348,12 @@ void paint_shapes(Frame& f, const SelectionSet& selected) {
             if (has_text)
                 reach = std::max({reach, f.painter.text_width_bound(text_size, s.text) / 2,
                                   2 * text_size * static_cast<float>(s.text.size() + 1)});
-            if (!overlaps(grown(nr, reach), f.clip)) continue;
+            const Rect box{{std::min(s.x, s.x + s.width), std::min(s.y, s.y + s.height)},
+                           {std::max(s.x, s.x + s.width), std::max(s.y, s.y + s.height)}};
+            if (!view.near(box, reach, reach)) continue;
         }
+        const Rect sr = f.view.shape_rect(s);
+        const Rect nr = normalized(sr);
         if (overlaps(grown(nr, body_margin + stroke_width), f.clip)) {
             if (!full && std::min(nr.max.x - nr.min.x, nr.max.y - nr.min.y) <= kTinyShape) {
                 if (s.kind != ShapeKind::TextOnly)
@@ -344,7 +382,10 @@ void paint_shapes(Frame& f, const SelectionSet& selected) {
         // The outline and handles reach 3 + 3.5 points and half a stroke beyond the rectangle.
         if (!overlaps(grown(nr, 9.0f), f.clip) || !selected.contains(s.id)) continue;
         const Rect g = grown(sr, 3.0f);
-        f.painter.stroke_rect(g, f.palette.slot[12], 3, 1.5f);
+        // Handles at most 7 points apart along the outline (7 wide, opaque and painted after it)
+        // cover it whole, rounded corners included.
+        const bool outline_covered = std::fabs(g.max.x - g.min.x) <= 14 && std::fabs(g.max.y - g.min.y) <= 14;
+        if (full || !outline_covered) f.painter.stroke_rect(g, f.palette.slot[12], 3, 1.5f);
         for (ResizeHandle h : kHandles) {
             const Point hc = handle_center(g, h);
             const Rect hr{{hc.x - 3.5f, hc.y - 3.5f}, {hc.x + 3.5f, hc.y + 3.5f}};
