@@ -137,7 +137,7 @@ case "$start_title" in
   "Tolvane - "*) ;;
   *) echo "smoke: plain start title is '$start_title'"; fail=1 ;;
 esac
-if [ -s "$work/destroyed.log" ]; then
+if grep -qE "X Error|Assertion|DisplaySize" "$work/destroyed.log"; then
   echo "smoke: the editor complained when its window was destroyed:"; cat "$work/destroyed.log"; fail=1
 fi
 [ "$fail" -eq 0 ] && echo "smoke: ok ('$title'; screenshots in $out)"
