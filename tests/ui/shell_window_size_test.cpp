@@ -142,6 +142,24 @@ TEST_P(WindowSizeTest, StencilLabelsFitBesideTheScrollBar) {
     }
 }
 
+// However long the drawing's title, the question fits the window, its whole message and its
+// three answers: nothing else can be reached while it is open.
+TEST_P(WindowSizeTest, TheUnsavedQuestionFitsTheWindow) {
+    app.document.title = "とても長いタイトルの図面ファイル名_第3四半期の業務改善プロジェクト計画_最終確認版_レビュー済み.vsdx";
+    app.dirty = true;
+    app.request_action(PendingAction::new_blank());
+    h->frames(3);
+    const ImRect screen(0.0f, 0.0f, GetParam().width, GetParam().height);
+    const std::string message = "図面「" + app.document.title + "」にはまだ保存されていない変更があります。";
+    const ImRect question = found("⚠ 未保存の変更確認 - Tolvane").rect;
+    EXPECT_TRUE(screen.Contains(question));
+    for (const std::string label : {message, std::string("💾 保存して続行 (Save)"), std::string("🗑 保存しない (Don't Save)"),
+                                    std::string("キャンセル (Cancel)")})
+        EXPECT_TRUE(question.Contains(found(label).rect)) << label;
+    ASSERT_TRUE(h->click("キャンセル (Cancel)"));
+    EXPECT_FALSE(app.pending_action);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizeTest, ::testing::Values(kSmallest, kDefault),
                          [](const auto& info) { return std::to_string(int(info.param.width)); });
 

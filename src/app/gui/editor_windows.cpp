@@ -1,10 +1,12 @@
 // Bodies of the text-edit and unsaved-changes windows.
 #include <imgui.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/gui/editor_frame.h"
 #include "app/gui/fonts.h"
+#include "app/gui/panel_rows.h"
 #include "app/gui/ui.h"
 
 namespace tolvane {
@@ -56,7 +58,12 @@ void show_text_edit_window(std::string& edit_buffer, bool& ok, bool& cancel) {
 
 void show_unsaved_dialog(EditorApp& app, const PendingAction& action) {
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    ui::text_styled("図面「" + app.document.title + "」にはまだ保存されていない変更があります。", 14.0f, true);
+    // A long title wraps, so the window stays inside the screen with its whole message.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float room = ImGui::GetMainViewport()->WorkSize.x - 2.0f * (style.DisplaySafeAreaPadding.x + style.WindowPadding.x);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(room, 100.0f));
+    panel::wrapped_text("図面「" + app.document.title + "」にはまだ保存されていない変更があります。", 14.0f, true);
+    ImGui::PopTextWrapPos();
     ui::text("終了または切り替える前に、変更を保存しますか？");
     ImGui::Dummy(ImVec2(0.0f, 12.0f));
 
