@@ -28,10 +28,24 @@ void route_connector(Point s, PortSide from, Point e, PortSide to, ConnectorRout
         const float m = std::max(0.42f * length(e - s), stub);
         const Point c1 = s + df * m;
         const Point c2 = e + dt * m;
+        // The Bernstein weights of the 21 samples, each worked out as the sum below once had it.
+        struct Weights {
+            float w[21][4];
+            Weights() {
+                for (int i = 0; i <= 20; ++i) {
+                    const float t = static_cast<float>(i) / 20.0f;
+                    const float u = 1.0f - t;
+                    w[i][0] = u * u * u;
+                    w[i][1] = 3 * u * u * t;
+                    w[i][2] = 3 * u * t * t;
+                    w[i][3] = t * t * t;
+                }
+            }
+        };
+        static const Weights weights;
         for (int i = 0; i <= 20; ++i) {
-            const float t = static_cast<float>(i) / 20.0f;
-            const float u = 1.0f - t;
-            p[i] = u * u * u * s + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * e;
+            const float* k = weights.w[i];
+            p[i] = k[0] * s + k[1] * c1 + k[2] * c2 + k[3] * e;
         }
         out.count = 21;
         return;
