@@ -442,8 +442,12 @@ TEST_F(CanvasPaintTest, LevelOfDetailLeavesOutWhatCannotShow) {
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0].points.front(), (Point{60 + (100 + k.width) * k.zoom, 45 + (100 + k.width / 4) * k.zoom}));
             EXPECT_EQ(lines[0].points.back(), (Point{60 + 400 * k.zoom, 45 + (100 + k.width / 4) * k.zoom}));
-            if (full || k.zoom == 1.0f) EXPECT_EQ(lines[0].points.size(), 21u);
-            if (!full && k.tiny) EXPECT_LT(lines[0].points.size(), 21u);
+            if (full || k.zoom == 1.0f) {
+                EXPECT_EQ(lines[0].points.size(), 21u);
+            }
+            if (!full && k.tiny) {
+                EXPECT_LT(lines[0].points.size(), 21u);
+            }
             EXPECT_EQ(of(Prim::FillPolygon, to_gui_color(c.stroke_color)).size(), 1u);
         }
     }
