@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
@@ -152,20 +154,39 @@ TEST(KeyQueue, EveryPressIsDownForAFrame) {
     EXPECT_EQ(presses, 2);
     EXPECT_TRUE(keys[kN]) << "still physically held";
 
-    // Three chords in one poll are three chords, in three frames at least.
-    std::fill(std::begin(keys), std::end(keys), false);
-    for (int i = 0; i < 3; ++i)
-        for (auto [key, action] : {std::pair{kCtrl, kPress}, {kN, kPress}, {kN, kRelease}, {kCtrl, kRelease}})
-            queue.push(key, action);
-    int chords = 0;
-    was = false;
-    while (!queue.empty()) {
-        queue.apply(keys);
-        const bool chord = keys[kCtrl] && keys[kN];
-        chords += chord && !was;
-        was = chord;
+    // Three chords in one poll are three chords, whichever key goes up first, and also when the
+    // frames take the events as they trickle in.
+    for (bool ctrl_up_first : {false, true}) {
+        for (bool trickle : {false, true}) {
+            std::fill(std::begin(keys), std::end(keys), false);
+            std::vector<std::pair<int, int>> events;
+            for (int i = 0; i < 3; ++i) {
+                events.insert(events.end(), {{kCtrl, kPress}, {kN, kPress}});
+                if (ctrl_up_first)
+                    events.insert(events.end(), {{kCtrl, kRelease}, {kN, kRelease}});
+                else
+                    events.insert(events.end(), {{kN, kRelease}, {kCtrl, kRelease}});
+            }
+            int chords = 0;
+            was = false;
+            size_t next = 0;
+            while (next < events.size() || !queue.empty()) {
+                if (!trickle) {
+                    for (; next < events.size(); ++next) queue.push(events[next].first, events[next].second);
+                } else {
+                    // One event in the first poll, then two a poll: a letter's press and the
+                    // modifier's release come in one.
+                    for (size_t n = next == 0 ? 1 : 2; n > 0 && next < events.size(); --n, ++next)
+                        queue.push(events[next].first, events[next].second);
+                }
+                queue.apply(keys);
+                const bool chord = keys[kCtrl] && keys[kN];
+                chords += chord && !was;
+                was = chord;
+            }
+            EXPECT_EQ(chords, 3) << ctrl_up_first << trickle;
+        }
     }
-    EXPECT_EQ(chords, 3);
 }
 
 // GLFW names keys by their US position; the user's layout names them by their label.

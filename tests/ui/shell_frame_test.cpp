@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "../test_folders.h"
 #include "app/gui/editor_frame.h"
@@ -311,11 +312,20 @@ TEST_F(ShellFrameTest, ShortcutsFollowTheLayoutsLetters) {
 TEST_F(ShellFrameTest, FastChordsAllCount) {
     const uint64_t a = put(10, 10);
     app.selection = {a};
+    // Every other chord lets Ctrl go before D, as xdotool does; between frames the events come
+    // in twos, so a letter's press and the modifier's release often arrive together.
+    std::vector<std::pair<int, int>> events;
     for (int i = 0; i < 30; ++i) {
-        h->deliver_key(GLFW_KEY_LEFT_CONTROL, 1);
-        h->deliver_key(GLFW_KEY_D, 1, "d");
-        h->deliver_key(GLFW_KEY_D, 0, "d");
-        h->deliver_key(GLFW_KEY_LEFT_CONTROL, 0);
+        events.insert(events.end(), {{GLFW_KEY_LEFT_CONTROL, 1}, {GLFW_KEY_D, 1}});
+        if (i % 2)
+            events.insert(events.end(), {{GLFW_KEY_LEFT_CONTROL, 0}, {GLFW_KEY_D, 0}});
+        else
+            events.insert(events.end(), {{GLFW_KEY_D, 0}, {GLFW_KEY_LEFT_CONTROL, 0}});
+    }
+    h->deliver_key(events[0].first, events[0].second, "d");
+    for (size_t i = 1; i < events.size(); i += 2) {
+        h->frame();
+        for (size_t k = i; k < i + 2 && k < events.size(); ++k) h->deliver_key(events[k].first, events[k].second, "d");
     }
     while (h->keys_waiting()) h->frame();
     h->frame();

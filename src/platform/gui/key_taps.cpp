@@ -18,13 +18,17 @@ void KeyQueue::push(int key, int action) {
 
 bool KeyQueue::apply(bool* keys_down) {
     std::vector<int> changed;
+    bool pressed = false;
     while (!events_.empty()) {
         const Event e = events_.front();
-        if (std::find(changed.begin(), changed.end(), e.key) != changed.end()) break;
+        // A key changes once a frame, and a frame that saw a press ends before the next release:
+        // a chord whose modifier goes up before its letter is still seen whole.
+        if (std::find(changed.begin(), changed.end(), e.key) != changed.end() || (pressed && !e.down)) break;
         events_.pop_front();
         if (keys_down[e.key] == e.down) continue;  // no change (a press of a held key)
         keys_down[e.key] = e.down;
         changed.push_back(e.key);
+        pressed = pressed || e.down;
     }
     return !events_.empty();
 }

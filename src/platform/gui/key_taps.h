@@ -3,7 +3,8 @@
 // arrive together (a quick tap during a slow frame, fast chords, synthetic input) would change
 // a flag twice before any frame saw it, and a press would be lost. KeyQueue keeps the events in
 // order and hands them to the frames: each frame takes events until one would change a key that
-// already changed in that frame, so every press is down for at least one frame.
+// already changed in that frame, or would release a key after a press in it, so every press is
+// down for at least one frame together with the keys held when it came.
 #include <array>
 #include <deque>
 
