@@ -94,17 +94,12 @@ float distance_to_segment(Point p, Point a, Point b) {
     return length(p - (a + ab * t));
 }
 
-const DiagramShape* shape_at(std::span<const DiagramShape> shapes, Point pt) {
+std::optional<uint64_t> hit_test_shape(std::span<const DiagramShape> shapes, Point pt) {
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
         if (it->x <= pt.x && pt.x <= it->x + it->width && it->y <= pt.y && pt.y <= it->y + it->height)
-            return &*it;
+            return it->id;
     }
-    return nullptr;
-}
-
-std::optional<uint64_t> hit_test_shape(std::span<const DiagramShape> shapes, Point pt) {
-    const DiagramShape* s = shape_at(shapes, pt);
-    return s ? std::optional<uint64_t>(s->id) : std::nullopt;
+    return std::nullopt;
 }
 
 float connector_hit_tolerance(float zoom) {

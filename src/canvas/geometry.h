@@ -69,8 +69,6 @@ float distance_to_segment(Point p, Point a, Point b);
 
 // The topmost shape (last in the list) whose rectangle contains the point, edges included.
 std::optional<uint64_t> hit_test_shape(std::span<const DiagramShape> shapes, Point point);
-// The same shape itself, or null.
-const DiagramShape* shape_at(std::span<const DiagramShape> shapes, Point point);
 
 // Connector pick tolerance, in document units, and its floor in screen points.
 inline constexpr float kConnectorHitTolerance = 8.0f;

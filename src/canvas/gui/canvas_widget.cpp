@@ -130,35 +130,52 @@ float body_reach(const View& view, const DiagramShape& body, float reach) {
     return std::min(reach, side / 3.0f);
 }
 
-// The port within reach of screen point p, topmost shape first; `body` is the topmost shape
-// under p, if any.
-std::optional<HoveredPort> port_near(const DiagramPage& page, const View& view, Point p, const DiagramShape* body) {
-    const float inside_reach = body ? body_reach(view, *body, kPortReach) : 0.0f;
+// The first of `shapes` whose rectangle holds q, as hit_test_shape judges it.
+const DiagramShape* shape_at_of(const std::vector<const DiagramShape*>& shapes, Point q) {
+    for (const DiagramShape* s : shapes)
+        if (s->x <= q.x && q.x <= s->x + s->width && s->y <= q.y && q.y <= s->y + s->height) return s;
+    return nullptr;
+}
+
+// What lies under screen point p: the topmost shape whose body holds it, if any, and the port
+// within reach of it, topmost shape first.
+struct PointerTarget {
+    const DiagramShape* body = nullptr;
+    std::optional<HoveredPort> port;
+};
+
+PointerTarget target_at(const DiagramPage& page, const View& view, Point p) {
     // Every port lies on the rectangle's outline, so none is within reach of a pointer outside
     // the rectangle grown by the largest reach (taken corner-wise: a stored size may be
-    // negative). Tested in document units, with a margin for rounding.
+    // negative); neither is the body. Tested in document units, with a margin for rounding.
     const Point q = view.to_doc(p);
     const float doc_reach = kPortReach / view.zoom + 1.0f;
+    static thread_local std::vector<const DiagramShape*> near;
+    near.clear();
+    PointerTarget target;
     for (auto it = page.shapes.rbegin(); it != page.shapes.rend(); ++it) {
         const float x0 = std::min(it->x, it->x + it->width), x1 = std::max(it->x, it->x + it->width);
         const float y0 = std::min(it->y, it->y + it->height), y1 = std::max(it->y, it->y + it->height);
         if (q.x < x0 - doc_reach || q.x > x1 + doc_reach || q.y < y0 - doc_reach || q.y > y1 + doc_reach) continue;
-        const Rect sr = view.shape_rect(*it);
-        float radius = inside_reach;
-        if (!body) {
-            const Rect s = grown(sr, kPortBand);
-            const bool near = s.min.x <= p.x && p.x <= s.max.x && s.min.y <= p.y && p.y <= s.max.y;
-            radius = near ? kPortReach : kPortReachOutside;
-        }
-        for (PortSide side : kMarkerSides)
-            if (distance(view.to_screen(port_point(*it, side)), p) <= radius) return HoveredPort{it->id, side};
+        near.push_back(&*it);
     }
-    return std::nullopt;
-}
-
-// The topmost shape under screen point p.
-const DiagramShape* body_at(const DiagramPage& page, const View& view, Point p) {
-    return shape_at(page.shapes, view.to_doc(p));
+    target.body = shape_at_of(near, q);
+    const float inside_reach = target.body ? body_reach(view, *target.body, kPortReach) : 0.0f;
+    for (const DiagramShape* s : near) {
+        float radius = inside_reach;
+        if (!target.body) {
+            const Rect g = grown(view.shape_rect(*s), kPortBand);
+            const bool band = g.min.x <= p.x && p.x <= g.max.x && g.min.y <= p.y && p.y <= g.max.y;
+            radius = band ? kPortReach : kPortReachOutside;
+        }
+        for (PortSide side : kMarkerSides) {
+            if (distance(view.to_screen(port_point(*s, side)), p) <= radius) {
+                target.port = HoveredPort{s->id, side};
+                return target;
+            }
+        }
+    }
+    return target;
 }
 
 struct Frame {
@@ -240,26 +257,27 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
         const DiagramShape* from = index.find(c.from_shape_id);
         const DiagramShape* to = index.find(c.to_shape_id);
         if (!from || !to) continue;
-        const Point ds = port_point(*from, c.from_port), de = port_point(*to, c.to_port);
         // A first test in document units, with a bound of all that the screen tests below keep:
-        // the curve's reach taken over the longer way round, a line as wide as when selected,
-        // and a label of one line per byte.
+        // both ports lie on the box around the two shapes, the route leaves it by the stub or the
+        // curve's reach (taken over the box's width and height, at least the ports' distance
+        // along each axis), the line is as wide as when selected and a label has a line per byte.
         {
-            const Point df = side_direction(c.from_port), dt = side_direction(c.to_port);
+            const Rect box{{std::min({from->x, from->x + from->width, to->x, to->x + to->width}),
+                            std::min({from->y, from->y + from->height, to->y, to->y + to->height})},
+                           {std::max({from->x, from->x + from->width, to->x, to->x + to->width}),
+                            std::max({from->y, from->y + from->height, to->y, to->y + to->height})}};
             const float reach =
                 c.routing == ConnectorRouting::Curved
-                    ? std::max(0.42f * (std::fabs(de.x - ds.x) + std::fabs(de.y - ds.y)), kConnectorStub)
+                    ? std::max(0.42f * ((box.max.x - box.min.x) + (box.max.y - box.min.y)), kConnectorStub)
                     : kConnectorStub;
-            const Point s1 = ds + df * reach, e1 = de + dt * reach;
-            const Rect box{{std::min({ds.x, de.x, s1.x, e1.x}), std::min({ds.y, de.y, s1.y, e1.y})},
-                           {std::max({ds.x, de.x, s1.x, e1.x}), std::max({ds.y, de.y, s1.y, e1.y})}};
             float mx = std::max(c.stroke_width * z, 1.5f) + 33.0f, my = mx;
             if (labels && !c.label.empty()) {
                 mx = std::max(mx, (f.painter.text_width_bound(label_size, c.label) + 10 * z) / 2 + 2);
                 my = std::max(my, 2 * label_size * static_cast<float>(c.label.size() + 1) + 2 * z + 2);
             }
-            if (!view.near(box, mx, my)) continue;
+            if (!view.near(grown(box, reach), mx, my)) continue;
         }
+        const Point ds = port_point(*from, c.from_port), de = port_point(*to, c.to_port);
         const Point s = f.view.to_screen(ds);
         const Point e = f.view.to_screen(de);
         const bool selected = f.selected_connector && *f.selected_connector == c.id;
@@ -455,8 +473,9 @@ bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
         f.state.drag = DragPanning{};
         return false;
     }
-    const DiagramShape* body = body_at(f.page, f.view, p);
-    if (auto port = port_near(f.page, f.view, p, body)) {
+    const PointerTarget target = target_at(f.page, f.view, p);
+    const DiagramShape* body = target.body;
+    if (const auto& port = target.port) {
         f.state.drag = DragConnecting{port->side, port->shape_id, q};
         return false;
     }
@@ -690,7 +709,7 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     paint_connectors(f, index);
     paint_shapes(f, SelectionSet(selection, index));
 
-    state.hover_port = have_pointer ? port_near(page, view, mouse, body_at(page, view, mouse)) : std::nullopt;
+    state.hover_port = have_pointer ? target_at(page, view, mouse).port : std::nullopt;
     paint_port_markers(f);
 
     PointerInput in;
