@@ -6,7 +6,7 @@ pkgs=(
   libglfw3-dev libgl-dev libgl1-mesa-dri libglx-mesa0
   libzip-dev zlib1g-dev libfreetype-dev libgtk-3-dev libfontconfig-dev
   fonts-noto-cjk fonts-symbola fonts-noto-color-emoji
-  g++-mingw-w64-x86-64
+  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine openbox
   libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
   xvfb xauth xdotool libvisio-tools librsvg2-bin libxml2-utils clang libclang-rt-14-dev imagemagick python3
 )

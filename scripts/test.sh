@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the unit and headless UI tests
-# (also once under AddressSanitizer and UndefinedBehaviorSanitizer) and a smoke run of
-# the real programs under Xvfb.
+# (also once under AddressSanitizer and UndefinedBehaviorSanitizer), a smoke run of the real
+# programs under Xvfb, and the cross-built Windows programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
+# The Windows programs and tests are cross-built beside the Linux builds.
+windows_log=$(mktemp)
+trap 'rm -f "$windows_log"' EXIT
+bash scripts/build-windows.sh build-windows >"$windows_log" 2>&1 &
+windows_build=$!
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
-
-# The Windows side of the platform layer and the GUI sources must keep compiling.
-bash scripts/check-windows.sh
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON -DTOLVANE_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
@@ -27,3 +30,10 @@ if [ -x scripts/smoke.sh ]; then
   bash scripts/smoke.sh build
 fi
 bash scripts/smoke-setup.sh build
+
+if ! wait "$windows_build"; then
+  cat "$windows_log" >&2
+  echo "test: the Windows build failed" >&2
+  exit 1
+fi
+tail -n 1 "$windows_log"
