@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <random>
 #include <system_error>
+
+#include "platform/processes.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -34,6 +37,7 @@ namespace {
 
 std::string system_reason(int err) { return std::error_code(err, std::generic_category()).message(); }
 
+#ifndef _WIN32
 fs::path temporary_beside(const fs::path& target) {
     std::random_device rd;
     char suffix[32];
@@ -42,16 +46,34 @@ fs::path temporary_beside(const fs::path& target) {
     tmp += suffix;
     return tmp;
 }
+#endif
 
 }  // namespace
 
 #ifdef _WIN32
 
+namespace {
+
+// The system's own text for a Windows error, as UTF-8.
+std::string windows_reason(DWORD err) {
+    return error_text(std::error_code(static_cast<int>(err), std::system_category()));
+}
+
+// A short name in the target's folder: it fits beside a target whose own name is already
+// as long as a name may be.
+fs::path short_temporary_beside(const fs::path& target) {
+    std::random_device rd;
+    wchar_t name[32];
+    std::swprintf(name, sizeof name / sizeof name[0], L"~tolvane%08x.tmp", static_cast<unsigned>(rd()));
+    return target.parent_path() / name;
+}
+
+}  // namespace
+
 Status write_file_atomic(const fs::path& target, std::string_view bytes) {
-    fs::path tmp = temporary_beside(target);
+    fs::path tmp = short_temporary_beside(target);
     HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return Status::fail(std::system_category().message(static_cast<int>(GetLastError())));
+    if (h == INVALID_HANDLE_VALUE) return Status::fail(windows_reason(GetLastError()));
     DWORD written = 0;
     BOOL ok = bytes.empty() ? TRUE : WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     DWORD err = ok && written == bytes.size() ? 0 : GetLastError();
@@ -61,7 +83,7 @@ Status write_file_atomic(const fs::path& target, std::string_view bytes) {
         err = GetLastError();
     if (err) {
         DeleteFileW(tmp.c_str());
-        return Status::fail(std::system_category().message(static_cast<int>(err)));
+        return Status::fail(windows_reason(err));
     }
     return Status::ok();
 }
