@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the unit and headless UI tests
 # (also once under AddressSanitizer and UndefinedBehaviorSanitizer), a smoke run of the real
-# programs under Xvfb, and the cross-built Windows programs.
+# programs under Xvfb, and the cross-built Windows tests and programs under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -37,3 +37,5 @@ if ! wait "$windows_build"; then
   exit 1
 fi
 tail -n 1 "$windows_log"
+# Their tests and a smoke run of the programs under Wine.
+bash scripts/test-windows.sh build-windows build

@@ -1,0 +1,267 @@
+#!/usr/bin/env bash
+# Runs the cross-built Windows tests and programs under Wine, in a temporary Wine prefix that
+# nothing outside it sees: first the core, setup and headless UI tests, then a smoke run of the
+# three programs on Xvfb with openbox (editor title and screenshot, saves through the Win32 save
+# dialog compared byte for byte with the Linux build's, a drawing with a Japanese path opened
+# from the command line, install into C:\Program Files\Tolvane and the uninstaller's clean-up).
+# Screenshots go to WINDOWS_BUILD/smoke-wine/.
+# Usage: scripts/test-windows.sh [WINDOWS_BUILD] [LINUX_BUILD]   (build-windows, build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+wbuild=$(cd "${1:-build-windows}" && pwd)
+lbuild=$(cd "${2:-build}" && pwd)
+dist=$root/dist/windows
+fail() { echo "test-windows: $*" >&2; exit 1; }
+for f in "$dist/Tolvane.exe" "$dist/Tolvane_Installer.exe" "$dist/Tolvane_Uninstaller.exe" \
+         "$wbuild/setup/uninstaller/tolvane_setup_probe.exe" "$lbuild/tests/tolvane_write_template"; do
+  [ -f "$f" ] || fail "$f is missing (scripts/build-windows.sh and the Linux build make it)"
+done
+
+tmp=$(mktemp -d /tmp/tolvane-wine.XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  WINEPREFIX=$tmp/prefix wineserver -k 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+out=$wbuild/smoke-wine
+rm -rf "$out" && mkdir -p "$out"
+
+# The prefix: menu entries off (they would go to the host's ~/.local), and the user's folders
+# real folders inside it instead of links to the host's home.
+export WINEPREFIX=$tmp/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d" WINEARCH=win64
+start=$(date +%s)
+wine wineboot --init >"$tmp/wineboot.log" 2>&1 || fail "wineboot: $(cat "$tmp/wineboot.log")"
+wineserver -w
+user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n1)
+[ -d "$user_dir" ] || fail "no user folder in the prefix"
+for d in Desktop Documents Downloads Music Pictures Videos Templates; do
+  if [ -L "$user_dir/$d" ]; then rm "$user_dir/$d"; mkdir "$user_dir/$d"; fi
+done
+# The fonts a Japanese Windows has, as copies of Debian's: Noto Sans CJK under the Yu Gothic
+# names the programs look for, Symbola and Noto Color Emoji under the Segoe UI symbol and emoji
+# names.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+cp /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc "$fonts/YuGothM.ttc"
+cp /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc "$fonts/YuGothB.ttc"
+cp /usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf "$fonts/seguisym.ttf"
+cp /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf "$fonts/seguiemj.ttf"
+roaming=$user_dir/AppData/Roaming
+local_data=$user_dir/AppData/Local
+echo "test-windows: prefix ready ($(( $(date +%s) - start )) s)"
+
+# --- The tests, the four programs side by side.
+tests=(tolvane_tests tolvane_setup_tests tolvane_ui_tests tolvane_setup_ui_tests)
+test_pids=()
+for t in "${tests[@]}"; do
+  (cd "$wbuild/tests" && wine "$t.exe" --gtest_brief=1 >"$out/$t.log" 2>&1) &
+  test_pids+=($!)
+done
+failed_programs=()
+for i in "${!tests[@]}"; do wait "${test_pids[$i]}" || failed_programs+=("${tests[$i]}"); done
+passed=0 failed=0 skipped=0
+for t in "${tests[@]}"; do
+  log=$out/$t.log
+  n() { tr -d '\r' <"$log" | sed -n "s/^\[  $1 *\] \([0-9]*\) tests\?\.\$/\1/p" | tail -n1; }
+  # (--gtest_brief lists each failed test, with its time, but prints no count of them)
+  p=$(n PASSED) s=$(n SKIPPED)
+  f=$(tr -d '\r' <"$log" | grep -a -c -E '^\[  FAILED  \] .* \([0-9]+ ms\)$' || true)
+  passed=$((passed + ${p:-0})) failed=$((failed + ${f:-0})) skipped=$((skipped + ${s:-0}))
+  echo "test-windows: $t: ${p:-0} passed, ${f:-0} failed, ${s:-0} skipped"
+done
+if [ ${#failed_programs[@]} -gt 0 ]; then
+  for t in "${failed_programs[@]}"; do tr -d '\r' <"$out/$t.log" | grep -a -v '^\[       OK \]' >&2; done
+  fail "tests failed under Wine: ${failed_programs[*]}"
+fi
+[ "$passed" -gt 0 ] || fail "no test ran under Wine"
+echo "test-windows: tests under Wine done ($(( $(date +%s) - start )) s)"
+
+# --- The smoke run, on a display of our own with a window manager (without one, closing a
+# window under Wine waits about two seconds).
+Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp >"$tmp/display" 2>"$out/Xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$out/Xvfb.log")"
+export DISPLAY=":$(head -n1 "$tmp/display")"
+openbox >"$out/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+winpath() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+# Starts a Windows program; waits for a window whose title is TITLE. Sets $pid and $wid.
+start() {  # log-name title program args...
+  local name=$1 title=$2
+  shift 2
+  wine "$@" >"$out/$name.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  wid=""
+  for _ in $(seq 300); do
+    wid=$(xdotool search --onlyvisible --name "^$(printf '%s' "$title" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$" 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "$name ended at start: $(cat "$out/$name.log")"
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no window \"$title\" from $name: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+  sleep 1.5  # the first frames: font atlas, layout
+}
+
+# Closes the window as its close button does (Alt+F4 reaches the program as the close command).
+close_window() {
+  xdotool windowactivate --sync "$wid" 2>/dev/null || true
+  xdotool key --clearmodifiers alt+F4
+}
+
+wait_gone() {  # seconds
+  for _ in $(seq $(( $1 * 10 ))); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  fail "the program did not end"
+}
+
+# Waits until FILE exists and has stopped growing.
+wait_file() {
+  local size=-1
+  for _ in $(seq 100); do
+    if [ -f "$1" ]; then
+      local now
+      now=$(stat -c %s "$1")
+      [ "$now" = "$size" ] && return 0
+      size=$now
+    fi
+    sleep 0.2
+  done
+  fail "$1 was not written"
+}
+
+# --- Editor: title, screenshot, and Ctrl+S through the Win32 save dialog for each format.
+# The wizard would cover the window and hold the shortcuts: the settings skip it.
+mkdir -p "$roaming/Tolvane"
+printf '%s' '{
+  "theme": "VisioClassicLight",
+  "grid_visibility": "Visible",
+  "snap_mode": "Enabled",
+  "ruler_visibility": "Visible",
+  "grid_size": 20.0,
+  "wizard_startup": "SkipOnStartup",
+  "recent_files": []
+}' >"$roaming/Tolvane/config.json"
+saves=$tmp/saves
+mkdir -p "$saves"
+"$lbuild/tests/tolvane_write_template" "$tmp/linux.tolv" "$tmp/linux.svg" "$tmp/linux.vsdx"
+first_title="Tolvane - 基本業務フローチャート.vsdx"
+for ext in tolv svg vsdx; do
+  start "editor-$ext" "$first_title" "$dist/Tolvane.exe"
+  if [ "$ext" = tolv ]; then import -window root "$out/editor.png"; fi
+  # Ctrl+S once the window has the focus; again after a while, in case the first press came
+  # before the program read the keyboard.
+  dialog=""
+  for i in $(seq 150); do
+    if [ $((i % 50)) = 1 ]; then
+      xdotool windowactivate --sync "$wid" 2>/dev/null || true
+      xdotool key --clearmodifiers ctrl+s
+    fi
+    dialog=$(xdotool search --onlyvisible --name '^Visio 図面ファイルを保存$' 2>/dev/null | head -n1 || true)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  if [ -z "$dialog" ]; then
+    import -window root "$out/no-save-dialog.png"
+    fail "Ctrl+S opened no save dialog (screenshot no-save-dialog.png)"
+  fi
+  sleep 1
+  if [ "$ext" = tolv ]; then import -window root "$out/save-dialog.png"; fi
+  # As a user would: the file type chosen in the list below the name field (vsdx, tolv, svg
+  # in that order), then the name typed without an extension, which the dialog appends.
+  downs=$(case $ext in vsdx) echo 0 ;; tolv) echo 1 ;; svg) echo 2 ;; esac)
+  xdotool key Tab
+  for _ in $(seq "$downs"); do xdotool key Down; done
+  xdotool key shift+Tab End shift+Home BackSpace
+  xdotool type --delay 20 "$(winpath "$saves")\\saved"
+  sleep 0.3
+  xdotool key Return
+  wait_file "$saves/saved.$ext"
+  cmp "$saves/saved.$ext" "$tmp/linux.$ext" || fail "saved.$ext differs from the Linux build's"
+  close_window
+  wait_gone 10
+  wait "$pid" || fail "the editor failed on exit: $(cat "$out/editor-$ext.log")"
+done
+echo "test-windows: .tolv, .svg and .vsdx saved under Wine equal the Linux build's"
+
+# A drawing named on the command line by a path with Japanese characters opens.
+jp_dir="$tmp/図面フォルダ 髙﨑"
+mkdir -p "$jp_dir"
+sed 's/"title": "基本業務フローチャート.vsdx"/"title": "日本語のパス ★ 図面"/' "$saves/saved.tolv" >"$jp_dir/業務フロー ㈱.tolv"
+start editor-japanese-path "Tolvane - 日本語のパス ★ 図面" "$dist/Tolvane.exe" "$(winpath "$jp_dir/業務フロー ㈱.tolv")"
+import -window root "$out/editor-japanese-path.png"
+close_window
+wait_gone 10
+echo "test-windows: a drawing with a Japanese path opened from the command line"
+
+# --- Installer: click by label where the Windows build lays the widgets out.
+probe=$wbuild/setup/uninstaller/tolvane_setup_probe.exe
+where() {  # program page lines label
+  wine "$probe" "$1" "$2" "$3" 2>/dev/null | tr -d '\r' | awk -F'\t' -v l="$4" '$2 == l { print $1; exit }'
+}
+click() {  # program page lines label
+  local at
+  at=$(where "$1" "$2" "$3" "$4")
+  [ -n "$at" ] || fail "no widget \"$4\" on the $1 $2 page"
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$wid" $at
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 1
+}
+setup_dist=$tmp/distribution
+mkdir -p "$setup_dist"
+cp "$dist/Tolvane_Installer.exe" "$dist/Tolvane_Uninstaller.exe" "$setup_dist/"
+start installer "Tolvane セットアップウィザード (Ver 1.0.0)" "$setup_dist/Tolvane_Installer.exe"
+import -window "$wid" "$out/installer-confirm.png"
+click installer confirm 0 "☑ インストール完了後に Tolvane をすぐ起動する"
+click installer confirm 0 "📦 インストールを開始する"
+import -window "$wid" "$out/installer-done.png"
+installed="$WINEPREFIX/drive_c/Program Files/Tolvane"
+[ -d "$installed" ] || fail "nothing installed in C:\\Program Files\\Tolvane"
+listing=$(cd "$installed" && ls | sort | tr '\n' ' ')
+[ "$listing" = "Readme.txt Tolvane.exe Tolvane_Uninstaller.exe uninstall_reset.bat " ] || fail "installed: $listing"
+cmp "$installed/Tolvane.exe" "$dist/Tolvane.exe" || fail "the installed Tolvane.exe differs from the built one"
+cmp "$installed/Tolvane_Uninstaller.exe" "$dist/Tolvane_Uninstaller.exe" || fail "the installed uninstaller differs"
+batch=$installed/uninstall_reset.bat
+iconv -f CP932 -t UTF-8 "$batch" >"$tmp/batch.txt" || fail "uninstall_reset.bat is not CP932"
+grep -q 'Tolvane 設定リセット・アンインストールツール' "$tmp/batch.txt" || fail "uninstall_reset.bat lacks its banner"
+! iconv -f UTF-8 -t UTF-8 "$batch" >/dev/null 2>&1 || fail "uninstall_reset.bat is UTF-8, not CP932"
+[ "$(grep -c $'\r$' "$batch")" = "$(wc -l <"$batch")" ] || fail "uninstall_reset.bat has lines without CRLF"
+# Wine's PowerShell writes no link: no shortcut may be reported as made (two lines on the page).
+for link in "$roaming/Microsoft/Windows/Start Menu/Programs/とるばねTools/Tolvane.lnk" "$user_dir/Desktop/Tolvane.lnk"; do
+  [ ! -e "$link" ] || fail "$link exists although Wine has no PowerShell"
+done
+click installer done 2 "✓ 完了して閉じる"
+wait_gone 10
+echo "test-windows: installed into C:\\Program Files\\Tolvane"
+
+# --- Uninstaller, started from the install folder. Stand-ins for what PowerShell and a per-user
+# install would have left, so every removal is seen.
+start_menu="$roaming/Microsoft/Windows/Start Menu/Programs/とるばねTools"
+mkdir -p "$start_menu" "$local_data/Programs/Tolvane"
+echo link >"$start_menu/Tolvane.lnk"
+echo link >"$user_dir/Desktop/Tolvane.lnk"
+echo editor >"$local_data/Programs/Tolvane/Tolvane.exe"
+[ -f "$roaming/Tolvane/config.json" ] || fail "the editor left no settings file"
+start uninstaller "Tolvane アンインストーラー & 設定リセット" "$installed/Tolvane_Uninstaller.exe"
+import -window "$wid" "$out/uninstaller-confirm.png"
+click uninstaller confirm 0 "🗑 アンインストールを実行"
+import -window "$wid" "$out/uninstaller-done.png"
+click uninstaller done 5 "閉じる (Close)"
+wait_gone 10
+for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
+for gone in "$installed" "$local_data/Programs/Tolvane" "$roaming/Tolvane" "$start_menu/Tolvane.lnk" "$user_dir/Desktop/Tolvane.lnk"; do
+  [ ! -e "$gone" ] || fail "the uninstaller left $gone"
+done
+[ -d "$start_menu" ] || fail "the uninstaller removed the Start-menu folder itself"
+echo "test-windows: the uninstaller removed the settings, shortcuts and install folders"
+echo "test-windows: smoke run under Wine done ($(( $(date +%s) - start )) s, screenshots in $out)"
+echo "wine: $passed passed, $failed failed, $skipped skipped"
