@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/utf8.h"
 #include "exchange/exchange.h"
 #include "exchange/vsdx_writer.h"
 #include "exchange_test_util.h"
@@ -66,6 +67,7 @@ TEST(SaveDocument, MissingFolderGivesEachFormatsMessage) {
         ASSERT_FALSE(s) << c.name;
         EXPECT_TRUE(starts_with(s.error(), c.prefix)) << s.error();
         EXPECT_GT(s.error().size(), std::string_view(c.prefix).size()) << "the cause is missing";
+        EXPECT_TRUE(is_valid_utf8(s.error())) << "the system's text is not UTF-8";
     }
 }
 
@@ -101,6 +103,32 @@ TEST(SaveDocument, SavingDoesNotChangeTheDrawingAndReplacesTheFile) {
     ASSERT_TRUE(back) << back.error();
     before.title = "a";
     EXPECT_EQ(*back, before);
+}
+
+// Folder and file names keep every character the user wrote, emoji and kanji outside the common
+// set included (on Windows they go through the system's wide paths).
+TEST(SaveDocument, JapaneseFolderAndFileNamesRoundTrip) {
+    TempDir dir;
+    const std::filesystem::path folder = dir / "髙﨑 ※★㈱ 図面";
+    std::filesystem::create_directories(folder);
+    DiagramDocument doc = tolvane::testing::sample_document();
+    struct Case {
+        const char* name;
+        const char* title;  // the title a package takes from its file name; nullptr: the stored one
+    } cases[] = {{"🎉計画 ℃.vsdx", "🎉計画 ℃"}, {"計画 髙﨑.tolv", nullptr}};
+    for (const Case& c : cases) {
+        const std::filesystem::path path = folder / path_from_utf8(c.name);
+        Status s = save_document(doc, path);
+        ASSERT_TRUE(s) << c.name << ": " << s.error();
+        Result<DiagramDocument> back = open_document(path);
+        ASSERT_TRUE(back) << c.name << ": " << back.error();
+        DiagramDocument expected = doc;
+        if (c.title) expected.title = c.title;
+        EXPECT_EQ(*back, expected) << c.name;
+    }
+    const std::filesystem::path svg = folder / path_from_utf8("計画.svg");
+    ASSERT_TRUE(save_document(doc, svg));
+    EXPECT_TRUE(starts_with(read_all(svg), "<?xml")) << read_all(svg);
 }
 
 TEST(OpenDocument, JsonExtensionsGoStraightToTheJsonReader) {
