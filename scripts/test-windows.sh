@@ -221,7 +221,6 @@ mkdir -p "$setup_dist"
 cp "$dist/Tolvane_Installer.exe" "$dist/Tolvane_Uninstaller.exe" "$setup_dist/"
 start installer "Tolvane セットアップウィザード (Ver 1.0.0)" "$setup_dist/Tolvane_Installer.exe"
 import -window "$wid" "$out/installer-confirm.png"
-click installer confirm 0 "☑ インストール完了後に Tolvane をすぐ起動する"
 click installer confirm 0 "📦 インストールを開始する"
 import -window "$wid" "$out/installer-done.png"
 installed="$WINEPREFIX/drive_c/Program Files/Tolvane"
@@ -239,9 +238,22 @@ grep -q 'Tolvane 設定リセット・アンインストールツール' "$tmp/b
 for link in "$roaming/Microsoft/Windows/Start Menu/Programs/とるばねTools/Tolvane.lnk" "$user_dir/Desktop/Tolvane.lnk"; do
   [ ! -e "$link" ] || fail "$link exists although Wine has no PowerShell"
 done
+# With the launch option on, closing the done page starts the installed editor.
 click installer done 2 "✓ 完了して閉じる"
 wait_gone 10
-echo "test-windows: installed into C:\\Program Files\\Tolvane"
+wid=""
+for _ in $(seq 300); do
+  wid=$(xdotool search --onlyvisible --name "^$first_title\$" 2>/dev/null | head -n1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "closing the installer started no editor"
+sleep 1.5
+close_window
+for _ in $(seq 100); do xdotool search --onlyvisible --name "^$first_title\$" >/dev/null 2>&1 || break; sleep 0.1; done
+! xdotool search --onlyvisible --name "^$first_title\$" >/dev/null 2>&1 || fail "the started editor did not close"
+sleep 1  # the editor's process ends after its window
+echo "test-windows: installed into C:\\Program Files\\Tolvane; the installed editor started"
 
 # --- Uninstaller, started from the install folder. Stand-ins for what PowerShell and a per-user
 # install would have left, so every removal is seen.
