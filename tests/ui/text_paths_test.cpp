@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../test_folders.h"
 #include "app/gui/editor_frame.h"
 #include "app/gui/fonts.h"
 #include "app/gui/fonts_charset.h"
@@ -48,6 +49,7 @@ std::string read_file(const fs::path& p) {
 class TextPathsTest : public ::testing::Test {
 protected:
     fs::path dir;
+    std::unique_ptr<test::ScopedKnownFolders> folders;
     PlatformEditorDialogs dialogs;
     EditorApp app;
     Viewport viewport;
@@ -55,12 +57,9 @@ protected:
 
     void SetUp() override {
         if (platform_japanese_fonts().empty()) GTEST_SKIP() << "no Japanese font installed";
-        dir = fs::temp_directory_path() / ("tolvane_text_paths_" + std::to_string(getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = test::fresh_test_folder("tolvane_text_paths");
         fs::create_directories(dir / "home");
-        setenv("HOME", (dir / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        folders = std::make_unique<test::ScopedKnownFolders>(dir / "config", dir / "local", dir / "desktop");
         h = std::make_unique<ui::HeadlessHarness>([this] {
             viewport.begin_frame(false);
             update_editor(app, viewport);
