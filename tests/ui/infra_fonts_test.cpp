@@ -175,3 +175,32 @@ TEST_F(RealFonts, UnusableCandidatesAreSkipped) {
     std::filesystem::current_path(old_cwd);
     std::filesystem::remove_all(dir);
 }
+
+// Characters met after the start are added between frames, and however many there are the
+// texture stays within 4096 x 4096.
+TEST_F(RealFonts, AddedCharactersKeepTheTextureWithinItsLimit) {
+    ImFontAtlas atlas;
+    fonts::register_font_candidates(atlas, fonts::editor_font_candidates());
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGuiContext* context = ImGui::CreateContext(&atlas);
+    ImGui::SetCurrentContext(context);
+    const ImFont* font = fonts::registered_fonts()->regular;
+    EXPECT_EQ(font->FindGlyphNoFallback(0x9F98), nullptr) << "not among the start-up characters";
+    std::vector<ImWchar> all;
+    for (ImWchar c = 0x4E00; c <= 0x9FFF; ++c) all.push_back(c);  // every unified ideograph
+    fonts::note_characters(all.data(), all.data() + all.size());
+    fonts::note_text("𠮷😀");
+    EXPECT_TRUE(fonts::add_noted_glyphs());
+    EXPECT_FALSE(fonts::add_noted_glyphs()) << "nothing new noted";
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &w, &h);
+    EXPECT_LE(w, 4096);
+    EXPECT_LE(h, 4096);
+    font = fonts::registered_fonts()->regular;
+    int added = 0;
+    for (ImWchar c : all) added += font->FindGlyphNoFallback(c) != nullptr;
+    EXPECT_GE(added, 8000);
+    ImGui::DestroyContext(context);
+    ImGui::SetCurrentContext(previous);
+}
