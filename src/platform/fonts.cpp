@@ -25,16 +25,21 @@ struct Match {
     int weight = 0;
 };
 
+// fontconfig's best match for a pattern (it always finds one), after its substitutions.
+FcPattern* best_match(FcPattern* pattern) {
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    return FcFontMatch(nullptr, pattern, &result);
+}
+
 // `japanese`: only a face that covers Japanese counts.
 std::optional<Match> fc_match(const char* pattern_text, int weight, bool japanese = true) {
     if (!FcInit()) return std::nullopt;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(pattern_text));
     if (!pattern) return std::nullopt;
     if (weight >= 0) FcPatternAddInteger(pattern, FC_WEIGHT, weight);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = best_match(pattern);
     std::optional<Match> out;
     // fontconfig always matches something, so the language is checked.
     FcLangSet* langs = nullptr;
@@ -144,10 +149,7 @@ std::optional<FontFace> platform_face_for_character(char32_t c) {
     FcCharSet* wanted = FcCharSetCreate();
     FcCharSetAddChar(wanted, c);
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = best_match(pattern);
     std::optional<FontFace> out;
     FcCharSet* has = nullptr;
     FcChar8* file = nullptr;

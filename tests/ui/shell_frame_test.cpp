@@ -76,6 +76,14 @@ protected:
     }
     // A window appearing for the first time is measured in one frame and placed in the next.
     void settle() { h->frames(2); }
+    // The text-edit window on a new shape's text, with keyboard navigation on as create_app sets it.
+    void open_text_edit_with_keyboard(const std::string& text) {
+        h->io().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        const uint64_t a = put(10, 10);
+        app.edit_buffer = text;
+        app.text_edit_target = TextEditTarget::shape_text(a);
+        settle();
+    }
     bool shown(std::string_view label) const { return h->find(label) != nullptr; }
     void press_keys(std::initializer_list<int> keys, unsigned mods) {
         h->set_mods(mods);
@@ -473,11 +481,7 @@ TEST_F(ShellFrameTest, TypingIntoTheTextEditWindowDoesNotDelete) {
 }
 
 TEST_F(ShellFrameTest, TheTextEditFieldTakesTheKeyboardAsItOpens) {
-    h->io().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // as create_app sets it
-    const uint64_t a = put(10, 10);
-    app.edit_buffer = "業務";
-    app.text_edit_target = TextEditTarget::shape_text(a);
-    settle();
+    open_text_edit_with_keyboard("業務");
     h->type_text("開始");  // no click into the field first
     h->press_key(GLFW_KEY_ENTER);
     h->type_text("2");
@@ -487,11 +491,7 @@ TEST_F(ShellFrameTest, TheTextEditFieldTakesTheKeyboardAsItOpens) {
 }
 
 TEST_F(ShellFrameTest, EscInTheTextEditWindowKeepsTheTypedText) {
-    h->io().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // as create_app sets it
-    const uint64_t a = put(10, 10);
-    app.edit_buffer = "業務";
-    app.text_edit_target = TextEditTarget::shape_text(a);
-    settle();
+    open_text_edit_with_keyboard("業務");
     h->type_text("開始");
     h->press_key(GLFW_KEY_ESCAPE);
     EXPECT_EQ(app.edit_buffer, "業務開始");
