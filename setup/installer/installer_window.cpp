@@ -8,6 +8,8 @@
 
 namespace tolvane {
 
+bool InstallerWindow::between_frames() { return fonts::add_noted_glyphs(); }
+
 void InstallerWindow::update(Viewport& viewport) {
     show_install_header();
     begin_setup_body();

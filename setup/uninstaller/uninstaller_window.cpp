@@ -1,9 +1,12 @@
 #include "uninstaller_window.h"
 
+#include "app/gui/fonts.h"
 #include "app/gui/ui.h"
 #include "setup_shell.h"
 
 namespace tolvane {
+
+bool UninstallerWindow::between_frames() { return fonts::add_noted_glyphs(); }
 
 void UninstallerWindow::update(Viewport& viewport) {
     show_cleanup_header();
