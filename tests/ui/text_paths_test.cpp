@@ -15,6 +15,7 @@
 #include "app/gui/fonts_charset.h"
 #include "app/gui/headless.h"
 #include "canvas/gui/draw_list_painter.h"
+#include "model/json_format.h"
 #include "platform/files.h"
 
 namespace tolvane {
@@ -152,6 +153,13 @@ TEST_F(TextPathsTest, TypingAfterAstralCharactersKeepsEveryByte) {
     EXPECT_EQ(page().connectors[0].label, "👍OKX");
     ASSERT_TRUE(app.save());
     const std::string saved = read_file(dir / "typed.json");
+    // Byte for byte the drawing with exactly the typed texts.
+    DiagramDocument expected = app.document;
+    current_page_mut(expected).shapes[0].text = "😀絵文字𠮷X";
+    current_page_mut(expected).connectors[0].label = "👍OKX";
+    const Result<std::string> expected_json = document_to_json(expected);
+    ASSERT_TRUE(expected_json);
+    EXPECT_EQ(saved, *expected_json);
     EXPECT_NE(saved.find("\"text\": \"😀絵文字𠮷X\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"label\": \"👍OKX\""), std::string::npos) << saved;
     EXPECT_EQ(saved.find('\0'), std::string::npos);
