@@ -117,10 +117,21 @@ TEST_F(TextPathsTest, EveryCharacterIsDrawnFromARealGlyphAndShownWhole) {
                 EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
                     << "U+" << std::hex << static_cast<unsigned>(c) << " " << utf8(c) << " falls back to '?'";
         }
-        // Shown whole: the page tab, the toolbar's title and the status text.
+        // Shown whole: the page tab, the toolbar's title and the status text, each as wide as
+        // its whole text.
         EXPECT_NE(ui::find_widget_containing(std::string("  ") + text + "  "), nullptr) << "page tab";
         EXPECT_NE(ui::find_widget_containing(std::string(text) + "  ["), nullptr) << "title";
-        EXPECT_NE(ui::find_widget_containing(app.status), nullptr) << "status";
+        const ui::WidgetRecord* status = ui::find_widget(app.status);
+        ASSERT_NE(status, nullptr) << "status";
+        const float status_width = status->rect.GetWidth();
+        const std::string shown = app.status;
+        float whole = 0.0f;
+        h->frame([&] {
+            ui::push_font(12.0f);
+            whole = ui::whole_text_size(shown).x;
+            ui::pop_font();
+        });
+        EXPECT_GE(status_width + 0.5f, whole) << "status shortened";
         EXPECT_EQ(viewport.title(), std::string("Tolvane - ") + text);
     }
 }

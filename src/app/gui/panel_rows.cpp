@@ -173,7 +173,7 @@ ImVec2 styled_button_size(std::string_view label, float size, bool bold) {
 
 ImVec2 styled_text_size(std::string_view text, float size, bool bold) {
     FontScope font(size, bold);
-    return ui::text_size(text);
+    return ui::whole_text_size(text);  // texts are shown whole, "##" included
 }
 
 float combo_width(std::initializer_list<std::string_view> faces) {
