@@ -144,22 +144,20 @@ struct PointerTarget {
     std::optional<HoveredPort> port;
 };
 
-PointerTarget target_at(const DiagramPage& page, const View& view, Point p) {
-    // Every port lies on the rectangle's outline, so none is within reach of a pointer outside
-    // the rectangle grown by the largest reach (taken corner-wise: a stored size may be
-    // negative); neither is the body. Tested in document units, with a margin for rounding.
-    const Point q = view.to_doc(p);
-    const float doc_reach = kPortReach / view.zoom + 1.0f;
-    static thread_local std::vector<const DiagramShape*> near;
-    near.clear();
+// Whether a shape (normalised document rectangle x0..x1, y0..y1) can hold q or have a port
+// within reach of it: every port lies on the rectangle's outline, so none is within reach of a
+// pointer outside the rectangle grown by the largest reach; neither is the body.
+bool within_pointer_reach(float x0, float y0, float x1, float y1, Point q, float doc_reach) {
+    return q.x >= x0 - doc_reach && q.x <= x1 + doc_reach && q.y >= y0 - doc_reach && q.y <= y1 + doc_reach;
+}
+
+// The reach of within_pointer_reach in document units, with a margin for rounding.
+float pointer_doc_reach(const View& view) { return kPortReach / view.zoom + 1.0f; }
+
+// The target among `near`, the shapes within pointer reach of p, topmost first.
+PointerTarget target_among(const std::vector<const DiagramShape*>& near, const View& view, Point p) {
     PointerTarget target;
-    for (auto it = page.shapes.rbegin(); it != page.shapes.rend(); ++it) {
-        const float x0 = std::min(it->x, it->x + it->width), x1 = std::max(it->x, it->x + it->width);
-        const float y0 = std::min(it->y, it->y + it->height), y1 = std::max(it->y, it->y + it->height);
-        if (q.x < x0 - doc_reach || q.x > x1 + doc_reach || q.y < y0 - doc_reach || q.y > y1 + doc_reach) continue;
-        near.push_back(&*it);
-    }
-    target.body = shape_at_of(near, q);
+    target.body = shape_at_of(near, view.to_doc(p));
     const float inside_reach = target.body ? body_reach(view, *target.body, kPortReach) : 0.0f;
     for (const DiagramShape* s : near) {
         float radius = inside_reach;
@@ -176,6 +174,19 @@ PointerTarget target_at(const DiagramPage& page, const View& view, Point p) {
         }
     }
     return target;
+}
+
+PointerTarget target_at(const DiagramPage& page, const View& view, Point p) {
+    const Point q = view.to_doc(p);
+    const float doc_reach = pointer_doc_reach(view);
+    static thread_local std::vector<const DiagramShape*> near;
+    near.clear();
+    for (auto it = page.shapes.rbegin(); it != page.shapes.rend(); ++it) {
+        const float x0 = std::min(it->x, it->x + it->width), x1 = std::max(it->x, it->x + it->width);
+        const float y0 = std::min(it->y, it->y + it->height), y1 = std::max(it->y, it->y + it->height);
+        if (within_pointer_reach(x0, y0, x1, y1, q, doc_reach)) near.push_back(&*it);
+    }
+    return target_among(near, view, p);
 }
 
 struct Frame {
@@ -347,29 +358,55 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
     }
 }
 
-void paint_shapes(Frame& f, const SelectionSet& selected) {
+// Decorations (tabs, cloud circles), stroke and shadow stay within this of a shape's rectangle.
+float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
+
+// One pass over the shapes for the frame: which may show (in page order) and which lie within
+// reach of the pointer (topmost first).
+struct ShapePass {
+    std::vector<uint32_t> showing;
+    std::vector<const DiagramShape*> near_pointer;
+};
+
+void pass_over_shapes(const Frame& f, std::optional<Point> pointer, ShapePass& out) {
+    out.showing.clear();
+    out.near_pointer.clear();
     const float z = f.view.zoom;
     const bool full = f.settings.full_detail;
-    const bool shadows = full || 4 * z >= kVisibleShadowOffset;
-    // Decorations (tabs, cloud circles), stroke and shadow stay within this of the rectangle.
-    const float body_margin = 16.0f * z + 8.0f;
+    const float margin = body_margin(z);
     const DocView view(f);
-    for (const DiagramShape& s : f.page.shapes) {
-        const float stroke_width = std::max(s.stroke_width * z, 1.0f);
-        const bool has_text = !s.text.empty() && (full || s.font_size * z >= kLegibleTextSize);
-        const float text_size = std::clamp(s.font_size * z, 8.0f, 48.0f);
+    const Point q = pointer ? f.view.to_doc(*pointer) : Point{};
+    const float doc_reach = pointer_doc_reach(f.view);
+    const auto& shapes = f.page.shapes;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const DiagramShape& s = shapes[i];
+        const float x0 = std::min(s.x, s.x + s.width), x1 = std::max(s.x, s.x + s.width);
+        const float y0 = std::min(s.y, s.y + s.height), y1 = std::max(s.y, s.y + s.height);
+        if (pointer && within_pointer_reach(x0, y0, x1, y1, q, doc_reach)) out.near_pointer.push_back(&s);
         // Nothing of a shape reaches further out than its body's margin, its selection (9 points)
         // or its text: centred on the shape, at most half its width bound wide and, with at most
         // one line per byte, its height reach high.
-        {
-            float reach = std::max(body_margin + stroke_width, 9.0f);
-            if (has_text)
-                reach = std::max({reach, f.painter.text_width_bound(text_size, s.text) / 2,
-                                  2 * text_size * static_cast<float>(s.text.size() + 1)});
-            const Rect box{{std::min(s.x, s.x + s.width), std::min(s.y, s.y + s.height)},
-                           {std::max(s.x, s.x + s.width), std::max(s.y, s.y + s.height)}};
-            if (!view.near(box, reach, reach)) continue;
+        float reach = std::max(margin + std::max(s.stroke_width * z, 1.0f), 9.0f);
+        if (!s.text.empty() && (full || s.font_size * z >= kLegibleTextSize)) {
+            const float text_size = std::clamp(s.font_size * z, 8.0f, 48.0f);
+            reach = std::max({reach, f.painter.text_width_bound(text_size, s.text) / 2,
+                              2 * text_size * static_cast<float>(s.text.size() + 1)});
         }
+        if (view.near({{x0, y0}, {x1, y1}}, reach, reach)) out.showing.push_back(static_cast<uint32_t>(i));
+    }
+    std::reverse(out.near_pointer.begin(), out.near_pointer.end());
+}
+
+void paint_shapes(Frame& f, const SelectionSet& selected, const std::vector<uint32_t>& showing) {
+    const float z = f.view.zoom;
+    const bool full = f.settings.full_detail;
+    const bool shadows = full || 4 * z >= kVisibleShadowOffset;
+    const float body_margin = tolvane::body_margin(z);
+    for (uint32_t i : showing) {
+        const DiagramShape& s = f.page.shapes[i];
+        const float stroke_width = std::max(s.stroke_width * z, 1.0f);
+        const bool has_text = !s.text.empty() && (full || s.font_size * z >= kLegibleTextSize);
+        const float text_size = std::clamp(s.font_size * z, 8.0f, 48.0f);
         const Rect sr = f.view.shape_rect(s);
         const Rect nr = normalized(sr);
         if (overlaps(grown(nr, body_margin + stroke_width), f.clip)) {
@@ -707,9 +744,11 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     // Painted bottom to top: page, grid and border, connectors, shapes, port markers.
     paint_page(f);
     paint_connectors(f, index);
-    paint_shapes(f, SelectionSet(selection, index));
+    static thread_local ShapePass pass;
+    pass_over_shapes(f, have_pointer ? std::optional<Point>(mouse) : std::nullopt, pass);
+    paint_shapes(f, SelectionSet(selection, index), pass.showing);
 
-    state.hover_port = have_pointer ? target_at(page, view, mouse).port : std::nullopt;
+    state.hover_port = have_pointer ? target_among(pass.near_pointer, view, mouse).port : std::nullopt;
     paint_port_markers(f);
 
     PointerInput in;
