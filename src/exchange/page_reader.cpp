@@ -226,6 +226,12 @@ void parse_connect(std::string_view attrs, ConnectMap& connects) {
 
 DiagramPage parse_page_xml(std::string_view content, std::string_view page_name, float page_height,
                            uint64_t& highest_id) {
+    ReadBudget budget;
+    return parse_page_xml(content, page_name, page_height, highest_id, budget);
+}
+
+DiagramPage parse_page_xml(std::string_view content, std::string_view page_name, float page_height,
+                           uint64_t& highest_id, ReadBudget& budget) {
     // Shapes are converted as their records close; connectors once every Connect is known.
     // Both keep the order of their records.
     DiagramPage page;
@@ -259,6 +265,7 @@ DiagramPage parse_page_xml(std::string_view content, std::string_view page_name,
                 decode_xml_text(raw_v, v);
                 open->set_cell(n, v);
             } else if (local == "Connect") {
+                if (!budget.take_items()) return page;
                 parse_connect(ev.attrs, connects);
             } else if (ev.kind == XmlEventKind::StartTag && local == "Shape") {
                 if (open) break;
@@ -290,6 +297,7 @@ DiagramPage parse_page_xml(std::string_view content, std::string_view page_name,
             break;
         case XmlEventKind::EndTag:
             if (local == "Shape" && open) {
+                if (!budget.take_items()) return page;
                 if (open->id > highest_id) highest_id = open->id;
                 if (is_connector(*open)) connectors.push_back(pending_connector(*open));
                 else convert_shape(*open, page_height, page);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "model/read_budget.h"
 
 namespace tolvane {
 
@@ -30,9 +31,12 @@ struct ConnectEnds {
 using ConnectMap = std::unordered_map<uint64_t, ConnectEnds>;
 
 // Rebuilds the page from a page part; never fails. highest_id is raised to every ID of a
-// closed Shape element.
+// closed Shape element. Each closed Shape and each Connect element is taken from the budget;
+// past it the reading stops and budget.exceeded() tells so.
 DiagramPage parse_page_xml(std::string_view content, std::string_view page_name, float page_height,
-                           uint64_t& highest_id);
+                           uint64_t& highest_id, ReadBudget& budget);
+DiagramPage parse_page_xml(std::string_view content, std::string_view page_name, float page_height,
+                           uint64_t& highest_id);  // with a budget of its own
 
 // One Connect element (its raw attributes) glued into the map.
 void parse_connect(std::string_view attrs, ConnectMap& connects);

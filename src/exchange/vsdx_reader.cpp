@@ -48,19 +48,25 @@ std::vector<PageTableEntry> read_page_table(std::string_view content) {
             }
         } else if (ev.kind == XmlEventKind::EndTag && local == "Page") {
             table.push_back(current);
+            if (table.size() == kMaxPageParts) break;  // no page part takes a later position
         }
     }
     return table;
 }
 
-Result<DiagramDocument> read_visio_package_bytes(std::string bytes, const std::string* title_stem) {
+Result<DiagramDocument> read_visio_package_bytes(std::string_view bytes, const std::string* title_stem,
+                                                 ReadBudget& budget) {
     using R = Result<DiagramDocument>;
-    Result<ZipReader> zip = ZipReader::open(std::move(bytes));
+    Result<ZipReader> zip = ZipReader::open(bytes);
     if (!zip) return R::fail("VSDXアーカイブ解析エラー: " + zip.error());
+    auto over_budget = [&] { return R::fail("読み込みエラー: " + budget.reason()); };
 
     std::string content;
-    if (zip->read(kModelPartName, content) == ZipReader::Read::Ok && is_valid_utf8(content)) {
-        Result<DiagramDocument> doc = document_from_json(content);
+    ZipReader::Read r = zip->read(kModelPartName, content, budget);
+    if (r == ZipReader::Read::OverBudget) return over_budget();
+    if (r == ZipReader::Read::Ok && is_valid_utf8(content)) {
+        Result<DiagramDocument> doc = document_from_json(content, budget);
+        if (budget.exceeded()) return over_budget();
         if (doc) {
             if (title_stem) doc->title = *title_stem;
             return doc;
@@ -68,12 +74,15 @@ Result<DiagramDocument> read_visio_package_bytes(std::string bytes, const std::s
     }
 
     std::vector<PageTableEntry> table;
-    if (zip->read("visio/pages/pages.xml", content) == ZipReader::Read::Ok) table = read_page_table(content);
+    r = zip->read("visio/pages/pages.xml", content, budget);
+    if (r == ZipReader::Read::OverBudget) return over_budget();
+    if (r == ZipReader::Read::Ok) table = read_page_table(content);
 
     DiagramDocument doc;
     uint64_t highest_id = 1;
-    for (uint64_t j = 1; j <= 32; ++j) {
-        ZipReader::Read r = zip->read("visio/pages/page" + std::to_string(j) + ".xml", content);
+    for (uint64_t j = 1; j <= kMaxPageParts; ++j) {
+        r = zip->read("visio/pages/page" + std::to_string(j) + ".xml", content, budget);
+        if (r == ZipReader::Read::OverBudget) return over_budget();
         if (r == ZipReader::Read::Missing) {
             if (j == 1) continue;
             break;
@@ -81,7 +90,9 @@ Result<DiagramDocument> read_visio_package_bytes(std::string bytes, const std::s
         if (r == ZipReader::Read::Unreadable) continue;
         PageTableEntry entry{default_page_name(j), 794.0f};
         if (j - 1 < table.size()) entry = table[j - 1];
-        doc.pages.push_back(parse_page_xml(content, entry.name, entry.height, highest_id));
+        if (!budget.take_items()) return over_budget();
+        doc.pages.push_back(parse_page_xml(content, entry.name, entry.height, highest_id, budget));
+        if (budget.exceeded()) return over_budget();
     }
     if (doc.pages.empty()) return R::fail("VSDX内に有効なページが見つかりませんでした");
     doc.title = title_stem ? *title_stem : std::string("読み込み図面.vsdx");
@@ -91,22 +102,31 @@ Result<DiagramDocument> read_visio_package_bytes(std::string bytes, const std::s
     return R::ok(std::move(doc));
 }
 
-Result<DiagramDocument> read_visio_package(const std::filesystem::path& path) {
-    Result<std::string> bytes = read_file_bytes(path);
-    if (!bytes) return Result<DiagramDocument>::fail("VSDXファイルを開けません: " + bytes.error());
-    std::optional<std::string> stem;
+Result<DiagramDocument> read_visio_package_bytes(std::string_view bytes, const std::string* title_stem) {
+    ReadBudget budget;
+    return read_visio_package_bytes(bytes, title_stem, budget);
+}
+
+std::optional<std::string> package_title_stem(const std::filesystem::path& path) {
 #ifdef _WIN32
     if (std::optional<std::string> name = file_name_text(path)) {
         std::string_view s = file_stem(*name);
-        if (!s.empty()) stem = std::string(s);
+        if (!s.empty()) return std::string(s);
     }
 #else
     // Only the stem has to be text; an extension of other bytes does not lose the title.
     std::string raw = path.filename().native();
     std::string_view s = file_stem(raw);
-    if (!s.empty() && is_valid_utf8(s)) stem = std::string(s);
+    if (!s.empty() && is_valid_utf8(s)) return std::string(s);
 #endif
-    return read_visio_package_bytes(std::move(*bytes), stem ? &*stem : nullptr);
+    return std::nullopt;
+}
+
+Result<DiagramDocument> read_visio_package(const std::filesystem::path& path) {
+    Result<std::string> bytes = read_file_bytes(path);
+    if (!bytes) return Result<DiagramDocument>::fail("VSDXファイルを開けません: " + bytes.error());
+    std::optional<std::string> stem = package_title_stem(path);
+    return read_visio_package_bytes(*bytes, stem ? &*stem : nullptr);
 }
 
 }  // namespace tolvane

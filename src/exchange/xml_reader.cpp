@@ -202,6 +202,7 @@ XmlEvent XmlPullReader::next() {
         std::string_view attrs = s_.substr(attrs_begin, i - attrs_begin - (empty ? 1 : 0));
         pos_ = i + 1;
         if (empty) return XmlEvent{XmlEventKind::EmptyTag, name, attrs, {}};
+        if (open_.size() == kMaxDepth) return fail();
         open_.push_back(name);
         return XmlEvent{XmlEventKind::StartTag, name, attrs, {}};
     }

@@ -22,6 +22,10 @@ struct XmlEvent {
 
 class XmlPullReader {
 public:
+    // Elements nested deeper than this are a syntax error: no part comes near it, and the
+    // open elements of a crafted part would otherwise fill memory.
+    static constexpr size_t kMaxDepth = 10000;
+
     explicit XmlPullReader(std::string_view bytes);
     // The next event; after End or Error every call returns End.
     XmlEvent next();

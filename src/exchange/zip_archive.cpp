@@ -115,17 +115,13 @@ ZipReader::~ZipReader() {
     if (archive_) zip_discard(archive_);
 }
 
-ZipReader::ZipReader(ZipReader&& other) noexcept
-    : bytes_(std::move(other.bytes_)), archive_(other.archive_) {
-    other.archive_ = nullptr;
-}
+ZipReader::ZipReader(ZipReader&& other) noexcept : archive_(other.archive_) { other.archive_ = nullptr; }
 
-Result<ZipReader> ZipReader::open(std::string bytes) {
+Result<ZipReader> ZipReader::open(std::string_view bytes) {
     ZipReader r;
-    r.bytes_ = std::make_unique<std::string>(std::move(bytes));
     zip_error_t err;
     zip_error_init(&err);
-    zip_source_t* src = zip_source_buffer_create(r.bytes_->data(), r.bytes_->size(), 0, &err);
+    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
     if (src) {
         r.archive_ = zip_open_from_source(src, ZIP_RDONLY, &err);
         if (!r.archive_) zip_source_free(src);
@@ -139,7 +135,12 @@ Result<ZipReader> ZipReader::open(std::string bytes) {
     return Result<ZipReader>::ok(std::move(r));
 }
 
-ZipReader::Read ZipReader::read(std::string_view name, std::string& content, uint64_t max_size) const {
+ZipReader::Read ZipReader::read(std::string_view name, std::string& content) const {
+    ReadBudget budget;
+    return read(name, content, budget);
+}
+
+ZipReader::Read ZipReader::read(std::string_view name, std::string& content, ReadBudget& budget) const {
     content.clear();
     if (!archive_) return Read::Missing;
     std::string entry(name);
@@ -149,27 +150,33 @@ ZipReader::Read ZipReader::read(std::string_view name, std::string& content, uin
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(archive_, i, 0, &st) < 0) return Read::Missing;
+    if (!(st.valid & ZIP_STAT_SIZE)) return Read::Unreadable;
     zip_file_t* f = zip_fopen_index(archive_, i, 0);
     if (!f) return Read::Missing;
-    // The buffer grows with what actually comes out, so a header that claims a huge size
-    // costs nothing, and reading stops once the bound is passed.
-    Read result = Read::Ok;
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > max_size) result = Read::Unreadable;
+    // Reading stops once the content passes what the header claims (a lie) or what the
+    // budget has left. The buffer is reserved only up to the smaller of the two and filled
+    // with what actually comes out, so a claim of a huge size costs nothing.
+    const uint64_t left = budget.bytes_left();
+    const uint64_t limit = std::min<uint64_t>(st.size, left);
     constexpr size_t chunk = 64 * 1024;
-    if (result == Read::Ok) content.reserve(static_cast<size_t>(std::min<uint64_t>(st.size, uint64_t(64) << 20)) + chunk);
+    content.reserve(static_cast<size_t>(limit) + chunk);
+    Read result = Read::Ok;
     size_t got = 0;
-    while (result == Read::Ok) {
+    while (got <= limit) {
         content.resize(got + chunk);
         zip_int64_t n = zip_fread(f, content.data() + got, chunk);
         if (n < 0) result = Read::Unreadable;  // also where libzip reports a CRC-32 mismatch
         if (n <= 0) break;
         got += static_cast<size_t>(n);
-        if (got > st.size) result = Read::Unreadable;
     }
-    if (result == Read::Ok && got != st.size) result = Read::Unreadable;
-    content.resize(got);
     zip_fclose(f);
-    if (result != Read::Ok) content.clear();
+    if (result == Read::Ok) {
+        if (got > st.size) result = Read::Unreadable;
+        else if (got > left) result = Read::OverBudget;
+        else if (got != st.size) result = Read::Unreadable;
+    }
+    if (!budget.take_bytes(got) && result == Read::Ok) result = Read::OverBudget;
+    content.resize(result == Read::Ok ? got : 0);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Thin ZIP archive writer and reader over libzip, both working on bytes in memory so that
-// the finished archive can be written to disk in one atomic step.
+// Thin ZIP archive writer and reader over libzip, both working on bytes in memory: the
+// finished archive is written to disk in one atomic step, and a file read once serves both
+// the package and the JSON reading.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "model/read_budget.h"
 
 struct zip;
 struct zip_source;
@@ -38,10 +40,6 @@ private:
     std::string open_error_;
 };
 
-// Entries larger than this are refused when read: no drawing comes near it, and it keeps a
-// crafted archive from exhausting memory.
-inline constexpr uint64_t kMaxZipEntrySize = uint64_t(512) << 20;
-
 class ZipReader {
 public:
     ZipReader() = default;
@@ -50,16 +48,20 @@ public:
     ZipReader& operator=(ZipReader&&) = delete;
     ZipReader(const ZipReader&) = delete;
 
-    // Reads the central directory of the archive held in bytes.
-    static Result<ZipReader> open(std::string bytes);
+    // Reads the central directory of the archive held in bytes, which must outlive the reader:
+    // it reads them in place.
+    static Result<ZipReader> open(std::string_view bytes);
 
-    enum class Read { Ok, Missing, Unreadable };
+    enum class Read { Ok, Missing, Unreadable, OverBudget };
     // Looks the entry up by its exact name and reads it whole, checking its CRC-32.
-    // Missing: no such entry or it cannot be opened; Unreadable: its content fails.
-    Read read(std::string_view name, std::string& content, uint64_t max_size = kMaxZipEntrySize) const;
+    // Missing: no such entry or it cannot be opened; Unreadable: its content fails;
+    // OverBudget: it inflates to more than the budget has left. The bytes inflated are taken
+    // from the budget whatever the outcome.
+    Read read(std::string_view name, std::string& content, ReadBudget& budget) const;
+    // The same with a budget of its own.
+    Read read(std::string_view name, std::string& content) const;
 
 private:
-    std::unique_ptr<std::string> bytes_;  // libzip reads from it in place
     zip* archive_ = nullptr;
 };
 

@@ -214,25 +214,45 @@ void read_connector(json::Reader& r, DiagramConnector& c) {
     });
 }
 
-void read_page(json::Reader& r, DiagramPage& p) {
+// Thrown when the budget runs out; the budget holds the reason.
+struct OverBudget {};
+
+void take_item(ReadBudget& budget) {
+    if (!budget.take_items()) throw OverBudget{};
+}
+
+void read_page(json::Reader& r, DiagramPage& p, ReadBudget& budget) {
     r.read_record(kPageInfo, [&](size_t k) {
         switch (k) {
         case 0: r.read_string(p.name); break;
         case 1: p.page_size = json::read_enum<PageSize>(r, kPageSizeNames); break;
         case 2:
             // A field given twice is refused before its value is read, so the list starts empty.
-            r.read_list([&] { read_shape(r, p.shapes.emplace_back()); });
+            r.read_list([&] {
+                take_item(budget);
+                read_shape(r, p.shapes.emplace_back());
+            });
             break;
-        default: r.read_list([&] { read_connector(r, p.connectors.emplace_back()); }); break;
+        default:
+            r.read_list([&] {
+                take_item(budget);
+                read_connector(r, p.connectors.emplace_back());
+            });
+            break;
         }
     });
 }
 
-void read_document(json::Reader& r, DiagramDocument& d) {
+void read_document(json::Reader& r, DiagramDocument& d, ReadBudget& budget) {
     r.read_record(kDocumentInfo, [&](size_t k) {
         switch (k) {
         case 0: r.read_string(d.title); break;
-        case 1: r.read_list([&] { read_page(r, d.pages.emplace_back()); }); break;
+        case 1:
+            r.read_list([&] {
+                take_item(budget);
+                read_page(r, d.pages.emplace_back(), budget);
+            });
+            break;
         case 2: d.active_page = r.read_u64(); break;
         default: d.next_id = r.read_u64(); break;
         }
@@ -256,26 +276,38 @@ Result<std::string> document_to_json(const DiagramDocument& doc) {
     return Result<std::string>::ok(std::move(out));
 }
 
-Result<DiagramDocument> document_from_json(std::string_view text) {
+Result<DiagramDocument> document_from_json(std::string_view text, ReadBudget& budget) {
     json::Reader r(text);
     DiagramDocument doc;
     try {
-        read_document(r, doc);
+        read_document(r, doc, budget);
         r.end();
     } catch (const json::ReadError& e) {
         return Result<DiagramDocument>::fail(json::describe_error(text, e));
+    } catch (const OverBudget&) {
+        return Result<DiagramDocument>::fail(budget.reason());
     }
     return Result<DiagramDocument>::ok(std::move(doc));
+}
+
+Result<DiagramDocument> document_from_json(std::string_view text) {
+    ReadBudget budget;
+    return document_from_json(text, budget);
+}
+
+Result<DiagramDocument> load_json_bytes(std::string_view bytes) {
+    using R = Result<DiagramDocument>;
+    if (!is_valid_utf8(bytes)) return R::fail("読み込みエラー: the file is not valid UTF-8 text");
+    ReadBudget budget;
+    Result<DiagramDocument> doc = document_from_json(bytes, budget);
+    if (!doc) return R::fail((budget.exceeded() ? "読み込みエラー: " : "JSON解析エラー: ") + doc.error());
+    return doc;
 }
 
 Result<DiagramDocument> load_json_document(const std::filesystem::path& path) {
     Result<std::string> bytes = read_file_bytes(path);
     if (!bytes) return Result<DiagramDocument>::fail("読み込みエラー: " + bytes.error());
-    if (!is_valid_utf8(*bytes))
-        return Result<DiagramDocument>::fail("読み込みエラー: the file is not valid UTF-8 text");
-    Result<DiagramDocument> doc = document_from_json(*bytes);
-    if (!doc) return Result<DiagramDocument>::fail("JSON解析エラー: " + doc.error());
-    return doc;
+    return load_json_bytes(*bytes);
 }
 
 }  // namespace tolvane

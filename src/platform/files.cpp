@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -245,16 +247,94 @@ Status write_file_atomic(const fs::path& path, std::string_view bytes) {
 
 #endif
 
-Result<std::string> read_file_bytes(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return Result<std::string>::fail(system_reason(EISDIR));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Result<std::string>::fail(system_reason(errno ? errno : ENOENT));
-    std::string data;
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) data.append(chunk, static_cast<size_t>(in.gcount()));
-    if (in.bad()) return Result<std::string>::fail(system_reason(EIO));
-    return Result<std::string>::ok(std::move(data));
+namespace {
+
+// "256 MiB" for a bound given in whole mebibytes, else the number of bytes.
+std::string size_text(uint64_t bytes) {
+    if (bytes % (uint64_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
 }
+
+std::string too_large(uint64_t max_size) { return "the file is larger than " + size_text(max_size); }
+
+constexpr const char* kNotRegular = "not a regular file";
+
+}  // namespace
+
+#ifdef _WIN32
+
+Result<std::string> read_file_bytes(const fs::path& path, uint64_t max_size) {
+    using R = Result<std::string>;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return R::fail(system_reason(EISDIR));
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return R::fail(std::system_category().message(static_cast<int>(GetLastError())));
+    struct Closer {
+        HANDLE h;
+        ~Closer() { CloseHandle(h); }
+    } closer{h};
+    // A pipe or a device could block or never end.
+    if (GetFileType(h) != FILE_TYPE_DISK) return R::fail(kNotRegular);
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h, &size)) return R::fail(std::system_category().message(static_cast<int>(GetLastError())));
+    if (static_cast<uint64_t>(size.QuadPart) > max_size) return R::fail(too_large(max_size));
+    std::string data(static_cast<size_t>(size.QuadPart), '\0');
+    size_t got = 0;
+    while (true) {
+        if (got == data.size()) {  // the file grew since its size was taken
+            if (data.size() > max_size) return R::fail(too_large(max_size));
+            data.resize(data.size() + (size_t(1) << 16));
+        }
+        DWORD want = static_cast<DWORD>(std::min<size_t>(data.size() - got, size_t(1) << 30));
+        DWORD n = 0;
+        if (!ReadFile(h, data.data() + got, want, &n, nullptr))
+            return R::fail(std::system_category().message(static_cast<int>(GetLastError())));
+        if (n == 0) break;
+        got += n;
+    }
+    if (got > max_size) return R::fail(too_large(max_size));
+    data.resize(got);
+    return R::ok(std::move(data));
+}
+
+#else
+
+Result<std::string> read_file_bytes(const fs::path& path, uint64_t max_size) {
+    using R = Result<std::string>;
+    // Non-blocking, so that opening a FIFO does not wait for a writer; the type is checked
+    // before anything is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return R::fail(system_reason(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return R::fail(system_reason(errno));
+    if (S_ISDIR(st.st_mode)) return R::fail(system_reason(EISDIR));
+    if (!S_ISREG(st.st_mode)) return R::fail(kNotRegular);
+    if (static_cast<uint64_t>(st.st_size) > max_size) return R::fail(too_large(max_size));
+    std::string data(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (true) {
+        if (got == data.size()) {  // the file grew since its size was taken
+            if (data.size() > max_size) return R::fail(too_large(max_size));
+            data.resize(data.size() + (size_t(1) << 16));
+        }
+        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return R::fail(system_reason(errno));
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (got > max_size) return R::fail(too_large(max_size));
+    data.resize(got);
+    return R::ok(std::move(data));
+}
+
+#endif
 
 }  // namespace tolvane

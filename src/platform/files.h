@@ -1,5 +1,6 @@
 #pragma once
 // File helpers every writer of the project uses.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,7 +22,13 @@ std::string path_to_utf8(const std::filesystem::path& path);
 // file is left and the error holds the system's reason (no prefix).
 Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes);
 
-// Reads a whole file; the error holds the system's reason.
-Result<std::string> read_file_bytes(const std::filesystem::path& path);
+// The largest file read_file_bytes reads by default: far beyond any drawing or settings file,
+// and small enough that a wrong or crafted file cannot exhaust memory.
+inline constexpr uint64_t kMaxReadFileSize = uint64_t(256) << 20;
+
+// Reads a whole regular file in one pass. The error holds the system's reason, "not a regular
+// file" for a FIFO, a device or a socket (which could block or never end), or "the file is
+// larger than 256 MiB" (the bound given) for a file above max_size.
+Result<std::string> read_file_bytes(const std::filesystem::path& path, uint64_t max_size = kMaxReadFileSize);
 
 }  // namespace tolvane

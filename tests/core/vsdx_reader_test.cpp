@@ -171,7 +171,9 @@ TEST(PackageReader, EntriesThatFailTheirChecksAreSkipped) {
     EXPECT_EQ(reader->read(part_name(1), content), ZipReader::Read::Unreadable);
     EXPECT_EQ(reader->read(part_name(2), content), ZipReader::Read::Unreadable);
     EXPECT_EQ(reader->read("lie", content), ZipReader::Read::Unreadable);
-    EXPECT_EQ(reader->read("big", content, 1000), ZipReader::Read::Unreadable);
+    ReadBudget small(1000);
+    EXPECT_EQ(reader->read("big", content, small), ZipReader::Read::OverBudget);
+    EXPECT_TRUE(small.exceeded());
     EXPECT_EQ(reader->read("Big", content), ZipReader::Read::Missing);  // names are exact
     EXPECT_EQ(reader->read("big", content), ZipReader::Read::Ok);
     EXPECT_EQ(content, big);

@@ -54,6 +54,13 @@ TEST(XmlReader, SyntaxErrorEndsReadingAfterWhatCameBefore) {
         {"<a>open", {"<a", "'open"}},  // the end of input is no error
     };
     for (const Case& c : cases) EXPECT_EQ(events(c.xml), c.expected) << c.xml;
+    // Nesting deeper than the bound ends the reading like any syntax error.
+    std::string deep;
+    for (size_t i = 0; i < XmlPullReader::kMaxDepth; ++i) deep += "<a>";
+    std::vector<std::string> got = events(deep + "<a>");
+    ASSERT_EQ(got.size(), XmlPullReader::kMaxDepth + 1);
+    EXPECT_EQ(got.back(), "!");
+    EXPECT_EQ(events(deep + "</a>").back(), "</a");
 }
 
 TEST(XmlReader, CommentsAndInstructionsInsideADeclarationAreSkippedWhole) {
