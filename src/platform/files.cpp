@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <variant>
 
 #include "platform/processes.h"
 
@@ -259,6 +260,29 @@ std::string too_large(uint64_t max_size) { return "the file is larger than " + s
 
 constexpr const char* kNotRegular = "not a regular file";
 
+// Reads a regular file of `size` bytes to its end, within max_size even when it grows
+// meanwhile. read_some(buffer, count) gives the bytes read, 0 at the end, or the error text.
+template <class ReadSome>
+Result<std::string> read_to_end(uint64_t size, uint64_t max_size, ReadSome&& read_some) {
+    using R = Result<std::string>;
+    if (size > max_size) return R::fail(too_large(max_size));
+    std::string data(static_cast<size_t>(size), '\0');
+    size_t got = 0;
+    while (true) {
+        if (got == data.size()) {
+            if (data.size() > max_size) return R::fail(too_large(max_size));
+            data.resize(data.size() + (size_t(1) << 16));
+        }
+        std::variant<size_t, std::string> n = read_some(data.data() + got, data.size() - got);
+        if (auto* why = std::get_if<std::string>(&n)) return R::fail(std::move(*why));
+        if (std::get<size_t>(n) == 0) break;
+        got += std::get<size_t>(n);
+    }
+    if (got > max_size) return R::fail(too_large(max_size));
+    data.resize(got);
+    return R::ok(std::move(data));
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -278,24 +302,13 @@ Result<std::string> read_file_bytes(const fs::path& path, uint64_t max_size) {
     if (GetFileType(h) != FILE_TYPE_DISK) return R::fail(kNotRegular);
     LARGE_INTEGER size;
     if (!GetFileSizeEx(h, &size)) return R::fail(std::system_category().message(static_cast<int>(GetLastError())));
-    if (static_cast<uint64_t>(size.QuadPart) > max_size) return R::fail(too_large(max_size));
-    std::string data(static_cast<size_t>(size.QuadPart), '\0');
-    size_t got = 0;
-    while (true) {
-        if (got == data.size()) {  // the file grew since its size was taken
-            if (data.size() > max_size) return R::fail(too_large(max_size));
-            data.resize(data.size() + (size_t(1) << 16));
-        }
-        DWORD want = static_cast<DWORD>(std::min<size_t>(data.size() - got, size_t(1) << 30));
-        DWORD n = 0;
-        if (!ReadFile(h, data.data() + got, want, &n, nullptr))
-            return R::fail(std::system_category().message(static_cast<int>(GetLastError())));
-        if (n == 0) break;
-        got += n;
-    }
-    if (got > max_size) return R::fail(too_large(max_size));
-    data.resize(got);
-    return R::ok(std::move(data));
+    return read_to_end(static_cast<uint64_t>(size.QuadPart), max_size,
+                       [&](char* buffer, size_t count) -> std::variant<size_t, std::string> {
+                           DWORD n = 0;
+                           if (!ReadFile(h, buffer, static_cast<DWORD>(std::min<size_t>(count, size_t(1) << 30)), &n, nullptr))
+                               return std::system_category().message(static_cast<int>(GetLastError()));
+                           return size_t(n);
+                       });
 }
 
 #else
@@ -314,25 +327,14 @@ Result<std::string> read_file_bytes(const fs::path& path, uint64_t max_size) {
     if (::fstat(fd, &st) != 0) return R::fail(system_reason(errno));
     if (S_ISDIR(st.st_mode)) return R::fail(system_reason(EISDIR));
     if (!S_ISREG(st.st_mode)) return R::fail(kNotRegular);
-    if (static_cast<uint64_t>(st.st_size) > max_size) return R::fail(too_large(max_size));
-    std::string data(static_cast<size_t>(st.st_size), '\0');
-    size_t got = 0;
-    while (true) {
-        if (got == data.size()) {  // the file grew since its size was taken
-            if (data.size() > max_size) return R::fail(too_large(max_size));
-            data.resize(data.size() + (size_t(1) << 16));
-        }
-        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return R::fail(system_reason(errno));
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    if (got > max_size) return R::fail(too_large(max_size));
-    data.resize(got);
-    return R::ok(std::move(data));
+    return read_to_end(static_cast<uint64_t>(st.st_size), max_size,
+                       [&](char* buffer, size_t count) -> std::variant<size_t, std::string> {
+                           while (true) {
+                               ssize_t n = ::read(fd, buffer, count);
+                               if (n >= 0) return static_cast<size_t>(n);
+                               if (errno != EINTR) return system_reason(errno);
+                           }
+                       });
 }
 
 #endif
