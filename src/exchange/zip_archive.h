@@ -51,6 +51,7 @@ public:
     // Reads the central directory of the archive held in bytes, which must outlive the reader:
     // it reads them in place.
     static Result<ZipReader> open(std::string_view bytes);
+    static Result<ZipReader> open(std::string&&) = delete;  // would leave the reader dangling
 
     enum class Read { Ok, Missing, Unreadable, OverBudget };
     // Looks the entry up by its exact name and reads it whole, checking its CRC-32.

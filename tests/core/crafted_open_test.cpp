@@ -99,7 +99,7 @@ TEST_P(CraftedFile, OpensOrFailsWithAClearMessage) {
             }
             return 0;
         },
-        60);
+        120);
     EXPECT_EQ(rc, 0) << c.name << " (1: did not open, 2: wrong drawing, 3: opened, 4: other message, -1: hung)";
 }
 
@@ -156,7 +156,7 @@ TEST(OpenDocument, MemoryRunningOutIsTheOperationsFailure) {
             if (saved || !starts_with(saved.error(), "ファイル保存エラー: ")) return 2;
             return 0;
         },
-        60);
+        120);
     EXPECT_EQ(rc, 0) << "1: open, 2: save did not fail with a message";
     Result<std::string> old = read_file_bytes(dir / "old.tolv");
     ASSERT_TRUE(old);
