@@ -57,7 +57,7 @@ std::vector<PageTableEntry> read_page_table(std::string_view content) {
 Result<DiagramDocument> read_visio_package_bytes(std::string_view bytes, const std::string* title_stem,
                                                  ReadBudget& budget) {
     using R = Result<DiagramDocument>;
-    Result<ZipReader> zip = ZipReader::open(bytes);
+    Result<ZipReader> zip = ZipReader::open_in_place(bytes);
     if (!zip) return R::fail("VSDXアーカイブ解析エラー: " + zip.error());
     auto over_budget = [&] { return R::fail("読み込みエラー: " + budget.reason()); };
 

@@ -115,9 +115,18 @@ ZipReader::~ZipReader() {
     if (archive_) zip_discard(archive_);
 }
 
-ZipReader::ZipReader(ZipReader&& other) noexcept : archive_(other.archive_) { other.archive_ = nullptr; }
+ZipReader::ZipReader(ZipReader&& other) noexcept : owned_(std::move(other.owned_)), archive_(other.archive_) {
+    other.archive_ = nullptr;
+}
 
-Result<ZipReader> ZipReader::open(std::string_view bytes) {
+Result<ZipReader> ZipReader::open(std::string bytes) {
+    auto owned = std::make_unique<std::string>(std::move(bytes));
+    Result<ZipReader> r = open_in_place(*owned);
+    if (r) r->owned_ = std::move(owned);
+    return r;
+}
+
+Result<ZipReader> ZipReader::open_in_place(std::string_view bytes) {
     ZipReader r;
     zip_error_t err;
     zip_error_init(&err);

@@ -48,10 +48,10 @@ public:
     ZipReader& operator=(ZipReader&&) = delete;
     ZipReader(const ZipReader&) = delete;
 
-    // Reads the central directory of the archive held in bytes, which must outlive the reader:
-    // it reads them in place.
-    static Result<ZipReader> open(std::string_view bytes);
-    static Result<ZipReader> open(std::string&&) = delete;  // would leave the reader dangling
+    // Reads the central directory of the archive held in bytes.
+    static Result<ZipReader> open(std::string bytes);
+    // The same without a copy: the bytes must outlive the reader, which reads them in place.
+    static Result<ZipReader> open_in_place(std::string_view bytes);
 
     enum class Read { Ok, Missing, Unreadable, OverBudget };
     // Looks the entry up by its exact name and reads it whole, checking its CRC-32.
@@ -63,6 +63,7 @@ public:
     Read read(std::string_view name, std::string& content) const;
 
 private:
+    std::unique_ptr<std::string> owned_;  // the bytes of open, read in place
     zip* archive_ = nullptr;
 };
 
