@@ -2,9 +2,11 @@
 // Crafted files that once crashed, froze or exhausted the editor, built in code: each is
 // small on disk and large or pathological once read. Shared by the open tests and the
 // benchmark that measures their time and memory.
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cfloat>
@@ -258,8 +260,10 @@ inline std::vector<Case> cases() {
                        return d.pages.size() == 1 && d.pages[0].shapes.size() == 1 && d.pages[0].shapes[0].kind == ShapeKind::Cloud &&
                               d.pages[0].shapes[0].x == FLT_MAX && d.pages[0].shapes[0].y == -FLT_MAX;
                    }});
+#ifndef _WIN32
     out.push_back({"a FIFO", "fifo.vsdx", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
                    "読み込みエラー: not a regular file"});
+#endif
     out.push_back({"a sparse file of 3 GiB", "huge.tolv",
                    [](const fs::path& p) {
                        write_bytes(p, "{");

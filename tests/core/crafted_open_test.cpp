@@ -1,15 +1,21 @@
 // Opening hostile files: each crafted input opens or fails with a clear message, nothing
 // escapes as an exception, and the editor keeps its drawing when an open fails.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "../test_folders.h"
 #include "app/editor_app.h"
 #include "crafted_inputs.h"
 #include "exchange/exchange.h"
@@ -49,8 +55,12 @@ std::string case_name(const ::testing::TestParamInfo<size_t>& info) {
 
 // Runs f in a child process and returns its exit status, or -1 when it did not end within
 // the seconds given (it is killed then): a call that blocks forever fails the test instead
-// of hanging it.
+// of hanging it. Where there is no fork, f runs in place.
 int in_child(const std::function<int()>& f, int seconds) {
+#ifdef _WIN32
+    (void)seconds;
+    return f();
+#else
     pid_t pid = fork();
     if (pid == 0) _exit(f());
     for (int waited = 0; waited < seconds * 100; ++waited) {
@@ -61,8 +71,10 @@ int in_child(const std::function<int()>& f, int seconds) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return -1;
+#endif
 }
 
+#ifndef _WIN32
 // Caps the child's address space a little above what it uses now.
 void limit_memory_to_current_plus(size_t extra) {
     std::ifstream status("/proc/self/status");
@@ -73,6 +85,7 @@ void limit_memory_to_current_plus(size_t extra) {
     limit.rlim_cur = limit.rlim_max = vm_kib * 1024 + extra;
     setrlimit(RLIMIT_AS, &limit);
 }
+#endif
 
 }  // namespace
 
@@ -108,7 +121,6 @@ INSTANTIATE_TEST_SUITE_P(Each, CraftedFile, ::testing::Range(size_t(0), crafted:
 TEST(ReadFileBytes, RefusesWhatIsNotARegularFileOrTooLarge) {
     TempDir dir;
     crafted::write_bytes(dir / "ten.txt", "0123456789");
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     struct Case {
         fs::path path;
         uint64_t max_size;
@@ -116,9 +128,16 @@ TEST(ReadFileBytes, RefusesWhatIsNotARegularFileOrTooLarge) {
     } cases[] = {
         {dir / "ten.txt", 10, ""},
         {dir / "ten.txt", 9, "the file is larger than 9 bytes"},
+#ifdef _WIN32
+        {"NUL", kMaxReadFileSize, "not a regular file"},
+#else
         {dir / "fifo", kMaxReadFileSize, "not a regular file"},
         {"/dev/zero", kMaxReadFileSize, "not a regular file"},
+#endif
     };
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+#endif
     for (const Case& c : cases) {
         Result<std::string> bytes = read_file_bytes(c.path, c.max_size);
         if (*c.error) {
@@ -130,10 +149,13 @@ TEST(ReadFileBytes, RefusesWhatIsNotARegularFileOrTooLarge) {
         }
     }
     EXPECT_FALSE(read_file_bytes(dir.path()));
-    EXPECT_EQ(read_file_bytes(dir / "fifo").error(), "not a regular file");
+    EXPECT_FALSE(read_file_bytes(dir / "missing"));
 }
 
 TEST(OpenDocument, MemoryRunningOutIsTheOperationsFailure) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the address space of a process is capped here through setrlimit";
+#else
     if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than any cap allows";
     TempDir dir;
     // Half a million shapes: a small file that needs far more memory than the cap leaves.
@@ -161,12 +183,12 @@ TEST(OpenDocument, MemoryRunningOutIsTheOperationsFailure) {
     Result<std::string> old = read_file_bytes(dir / "old.tolv");
     ASSERT_TRUE(old);
     EXPECT_EQ(*old, "old");
+#endif
 }
 
 TEST(OpenDocument, FailedOpenKeepsTheEditorsDrawing) {
     TempDir dir;
-    setenv("HOME", (dir / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    test::ScopedKnownFolders folders(dir / "config", dir / "local", dir / "desktop");
     EditorApp app = new_editor_state();
     app.document = tolvane::testing::sample_document();
     app.dirty = true;
