@@ -29,9 +29,13 @@ trap cleanup EXIT
 out=$wbuild/smoke-wine
 rm -rf "$out" && mkdir -p "$out"
 
-# The prefix: menu entries off (they would go to the host's ~/.local), and the user's folders
-# real folders inside it instead of links to the host's home.
-export WINEPREFIX=$tmp/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d" WINEARCH=win64
+# The prefix: menu entries off (they would go to the host's ~/.local), no .NET or HTML engine to
+# offer for download, and the user's folders real folders inside it instead of links to the
+# host's home.
+# A home of its own: at the end it must hold nothing but what openbox keeps there.
+export HOME=$tmp/home
+mkdir -p "$HOME"
+export WINEPREFIX=$tmp/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d" WINEARCH=win64
 start=$(date +%s)
 wine wineboot --init >"$tmp/wineboot.log" 2>&1 || fail "wineboot: $(cat "$tmp/wineboot.log")"
 wineserver -w
@@ -275,5 +279,7 @@ for gone in "$installed" "$local_data/Programs/Tolvane" "$roaming/Tolvane" "$sta
 done
 [ -d "$start_menu" ] || fail "the uninstaller removed the Start-menu folder itself"
 echo "test-windows: the uninstaller removed the settings, shortcuts and install folders"
+left=$(find "$HOME" -mindepth 1 ! -path "$HOME/.cache" ! -path "$HOME/.cache/openbox*" ! -path "$HOME/.config" ! -path "$HOME/.config/openbox*")
+[ -z "$left" ] || fail "written outside the prefix: $left"
 echo "test-windows: smoke run under Wine done ($(( $(date +%s) - start )) s, screenshots in $out)"
 echo "wine: $passed passed, $failed failed, $skipped skipped"
