@@ -144,11 +144,13 @@ TEST_F(RealFonts, UnusableCandidatesAreSkipped) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path garbage = dir / "broken.ttc";
     std::ofstream(garbage, std::ios::binary) << std::string(4096, 'x');
+#ifndef _WIN32
     // A real font under a Windows name in the working folder would be read if that name were
-    // looked up relative to it.
+    // looked up relative to it. (On Windows the name is absolute: it is the system's own font.)
     const std::filesystem::path stray = dir / "C:\\Windows\\Fonts\\YuGothM.ttc";
     std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", stray,
                                std::filesystem::copy_options::overwrite_existing);
+#endif
     const std::filesystem::path old_cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     struct Case {
