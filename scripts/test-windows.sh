@@ -80,6 +80,12 @@ if [ ${#failed_programs[@]} -gt 0 ]; then
   fail "tests failed under Wine: ${failed_programs[*]}"
 fi
 [ "$passed" -gt 0 ] || fail "no test ran under Wine"
+# The tests keep to their own folders: the system's fonts and the programs' real places untouched.
+cmp -s "$fonts/YuGothM.ttc" /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc &&
+  cmp -s "$fonts/YuGothB.ttc" /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc || fail "a test changed C:\\Windows\\Fonts"
+for p in "$WINEPREFIX/drive_c/Program Files/Tolvane" "$roaming/Tolvane" "$local_data/Programs/Tolvane"; do
+  [ ! -e "$p" ] || fail "a test wrote $p"
+done
 echo "test-windows: tests under Wine done ($(( $(date +%s) - start )) s)"
 
 # --- The smoke run, on a display of our own with a window manager (without one, closing a
@@ -269,9 +275,19 @@ echo editor >"$local_data/Programs/Tolvane/Tolvane.exe"
 [ -f "$roaming/Tolvane/config.json" ] || fail "the editor left no settings file"
 start uninstaller "Tolvane アンインストーラー & 設定リセット" "$installed/Tolvane_Uninstaller.exe"
 import -window "$wid" "$out/uninstaller-confirm.png"
-click uninstaller confirm 0 "🗑 アンインストールを実行"
+# The folder it runs from goes about two seconds after the click, when the program has ended by
+# then: both clicks at once, their places looked up before.
+run_at=$(where uninstaller confirm 0 "🗑 アンインストールを実行")
+close_at=$(where uninstaller done 5 "閉じる (Close)")
+[ -n "$run_at" ] && [ -n "$close_at" ] || fail "no uninstall or close button on the uninstaller's pages"
+quick_click() {
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$wid" $1 sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
+}
+quick_click "$run_at"
+sleep 0.4
 import -window "$wid" "$out/uninstaller-done.png"
-click uninstaller done 5 "閉じる (Close)"
+quick_click "$close_at"
 wait_gone 10
 for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
 for gone in "$installed" "$local_data/Programs/Tolvane" "$roaming/Tolvane" "$start_menu/Tolvane.lnk" "$user_dir/Desktop/Tolvane.lnk"; do
