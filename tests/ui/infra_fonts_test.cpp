@@ -206,3 +206,18 @@ TEST_F(RealFonts, AddedCharactersKeepTheTextureWithinItsLimit) {
     ImGui::DestroyContext(context);
     ImGui::SetCurrentContext(previous);
 }
+
+// A registration outlives its atlas only as a stale entry: another atlas made at the same
+// address is not taken for the registered one.
+TEST_F(RealFonts, AnotherAtlasAtTheSameAddressIsNotTheRegisteredOne) {
+    alignas(ImFontAtlas) unsigned char storage[sizeof(ImFontAtlas)];
+    auto* first = new (storage) ImFontAtlas();
+    fonts::register_font_candidates(*first, fonts::editor_font_candidates());
+    EXPECT_NE(fonts::registered_fonts(first), nullptr);
+    first->~ImFontAtlas();
+    auto* second = new (storage) ImFontAtlas();
+    second->AddFontDefault();
+    second->Build();
+    EXPECT_EQ(fonts::registered_fonts(second), nullptr);
+    second->~ImFontAtlas();
+}

@@ -198,7 +198,17 @@ std::map<const ImFontAtlas*, std::unique_ptr<Registration>>& registrations() {
 Registration* registration_of(const ImFontAtlas* atlas) {
     if (!atlas && ImGui::GetCurrentContext()) atlas = ImGui::GetIO().Fonts;
     auto it = registrations().find(atlas);
-    return it == registrations().end() ? nullptr : it->second.get();
+    if (it == registrations().end()) return nullptr;
+    // An atlas that was destroyed leaves its registration behind; another one made at the same
+    // address does not hold its fonts.
+    const Registration& reg = *it->second;
+    bool same = atlas->Fonts.Size == static_cast<int>(reg.built.size());
+    for (size_t i = 0; same && i < reg.built.size(); ++i) same = atlas->Fonts[static_cast<int>(i)] == reg.built[i].font;
+    if (!same) {
+        registrations().erase(it);
+        return nullptr;
+    }
+    return it->second.get();
 }
 
 const Face* add_fallback(Registration& reg, const FontFace& file) {
