@@ -52,6 +52,15 @@ cp /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc "$fonts/YuGothM.ttc"
 cp /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc "$fonts/YuGothB.ttc"
 cp /usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf "$fonts/seguisym.ttf"
 cp /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf "$fonts/seguiemj.ttf"
+# Wine's own dialogs (the save dialog) draw their texts in a Japanese face, as on a Japanese
+# Windows, instead of boxes.
+{
+  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+  for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "Segoe UI" "MS UI Gothic"; do
+    printf '"%s"="Noto Sans CJK JP"\r\n' "$face"
+  done
+} >"$tmp/fonts.reg"
+wine regedit /S "$(wine winepath -w "$tmp/fonts.reg" 2>/dev/null | tr -d '\r')" >/dev/null 2>&1 || fail "could not set the font replacements"
 roaming=$user_dir/AppData/Roaming
 local_data=$user_dir/AppData/Local
 echo "test-windows: prefix ready ($(( $(date +%s) - start )) s)"
