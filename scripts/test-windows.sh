@@ -4,7 +4,8 @@
 # three programs on Xvfb with openbox (editor title and screenshot, saves through the Win32 save
 # dialog compared byte for byte with the Linux build's, a drawing with a Japanese path opened
 # from the command line, install into C:\Program Files\Tolvane and the uninstaller's clean-up).
-# Screenshots go to WINDOWS_BUILD/smoke-wine/.
+# Screenshots go to WINDOWS_BUILD/smoke-wine/; those of the editor and the installer must differ
+# from the same windows drawn without a Japanese face (labels as boxes).
 # Usage: scripts/test-windows.sh [WINDOWS_BUILD] [LINUX_BUILD]   (build-windows, build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -154,6 +155,25 @@ wait_file() {
   fail "$1 was not written"
 }
 
+# Without the Japanese faces every Japanese label is drawn as U+FFFD. Each program is shown once
+# so; a screenshot that differs little from that one did not draw its labels.
+mkdir -p "$tmp/hidden"
+without_japanese_faces() {  # log-name title program
+  mv "$fonts/YuGothM.ttc" "$fonts/YuGothB.ttc" "$tmp/hidden/"
+  start "$1-no-font" "$2" "$3"
+  import -window "$wid" "$out/$1-no-font.png"
+  close_window
+  wait_gone 10
+  mv "$tmp/hidden/YuGothM.ttc" "$tmp/hidden/YuGothB.ttc" "$fonts/"
+}
+labels_drawn() {  # screenshot, its counterpart without the Japanese faces
+  local n
+  n=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true)
+  n=${n%%.*}
+  [ -n "$n" ] && [ "$n" -gt 3000 ] ||
+    fail "$(basename "$1") looks like $(basename "$2"): Japanese labels not drawn ($n pixels differ)"
+}
+
 # --- Editor: title, screenshot, and Ctrl+S through the Win32 save dialog for each format.
 # The wizard would cover the window and hold the shortcuts: the settings skip it.
 mkdir -p "$roaming/Tolvane"
@@ -170,9 +190,13 @@ saves=$tmp/saves
 mkdir -p "$saves"
 "$lbuild/tests/tolvane_write_template" "$tmp/linux.tolv" "$tmp/linux.svg" "$tmp/linux.vsdx"
 first_title="Tolvane - 基本業務フローチャート.vsdx"
+without_japanese_faces editor "$first_title" "$dist/Tolvane.exe"
 for ext in tolv svg vsdx; do
   start "editor-$ext" "$first_title" "$dist/Tolvane.exe"
-  if [ "$ext" = tolv ]; then import -window root "$out/editor.png"; fi
+  if [ "$ext" = tolv ]; then
+    import -window "$wid" "$out/editor.png"
+    labels_drawn "$out/editor.png" "$out/editor-no-font.png"
+  fi
   # Ctrl+S once the window has the focus; again after a while, in case the first press came
   # before the program read the keyboard.
   dialog=""
@@ -238,8 +262,10 @@ click() {  # program page lines label
 setup_dist=$tmp/distribution
 mkdir -p "$setup_dist"
 cp "$dist/Tolvane_Installer.exe" "$dist/Tolvane_Uninstaller.exe" "$setup_dist/"
+without_japanese_faces installer "Tolvane セットアップウィザード (Ver 1.0.0)" "$setup_dist/Tolvane_Installer.exe"
 start installer "Tolvane セットアップウィザード (Ver 1.0.0)" "$setup_dist/Tolvane_Installer.exe"
 import -window "$wid" "$out/installer-confirm.png"
+labels_drawn "$out/installer-confirm.png" "$out/installer-no-font.png"
 click installer confirm 0 "📦 インストールを開始する"
 import -window "$wid" "$out/installer-done.png"
 installed="$WINEPREFIX/drive_c/Program Files/Tolvane"
