@@ -195,12 +195,16 @@ TEST_F(ShellFrameTest, UnsavedWindowIsModal) {
     app.wizard_hidden = true;  // out of the way of the canvas; the question stays
     h->frame();
     ASSERT_TRUE(shown(kUnsavedTitle));
+    // The shape's middle and its left port at zoom 1: rulers, then the pan, then the offset on the page.
+    const ImVec2 origin = h->find("canvas_region")->rect.Min;
+    const ImVec2 on_shape(origin.x + 22.0f + 60.0f + 80.0f, origin.y + 22.0f + 45.0f + 50.0f);
+    const ImVec2 on_port(origin.x + 22.0f + 60.0f + 20.0f, on_shape.y);
+    h->move_pointer(on_port);
+    h->frame();
+    EXPECT_EQ(app.canvas.hover_port, std::nullopt) << "no port is hovered behind the question";
     ASSERT_TRUE(shown("楕円・円 (Ellipse)"));
     h->click("楕円・円 (Ellipse)");
     h->click("💾 保存");
-    // The shape's middle at zoom 1: rulers, then the pan, then its offset on the page.
-    const ImVec2 origin = h->find("canvas_region")->rect.Min;
-    const ImVec2 on_shape(origin.x + 22.0f + 60.0f + 80.0f, origin.y + 22.0f + 45.0f + 50.0f);
     const ImVec2 moved_to(on_shape.x + 120.0f, on_shape.y + 80.0f);
     h->drag(on_shape, moved_to);
     press_keys({GLFW_KEY_O}, ui::ModCtrl);
@@ -217,6 +221,9 @@ TEST_F(ShellFrameTest, UnsavedWindowIsModal) {
     ASSERT_TRUE(h->click(kCancelAction));
     h->frame();
     EXPECT_FALSE(shown(kUnsavedTitle));
+    h->move_pointer(on_port);
+    h->frame();
+    EXPECT_EQ(app.canvas.hover_port, (HoveredPort{box, PortSide::Left}));
     h->drag(on_shape, moved_to);
     EXPECT_NE(page().shapes[0].x, before.pages[0].shapes[0].x) << "the shape moves now";
     EXPECT_EQ(page().shapes[0].id, box);

@@ -744,11 +744,14 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     // Painted bottom to top: page, grid and border, connectors, shapes, port markers.
     paint_page(f);
     paint_connectors(f, index);
+    // Ports are hovered only where the toolkit sees the pointer over the canvas: not through a
+    // window above it, nor while a modal window takes all input.
+    const bool pointer_on_canvas = have_pointer && hovered;
     static thread_local ShapePass pass;
-    pass_over_shapes(f, have_pointer ? std::optional<Point>(mouse) : std::nullopt, pass);
+    pass_over_shapes(f, pointer_on_canvas ? std::optional<Point>(mouse) : std::nullopt, pass);
     paint_shapes(f, SelectionSet(selection, index), pass.showing);
 
-    state.hover_port = have_pointer ? target_among(pass.near_pointer, view, mouse).port : std::nullopt;
+    state.hover_port = pointer_on_canvas ? target_among(pass.near_pointer, view, mouse).port : std::nullopt;
     paint_port_markers(f);
 
     PointerInput in;
