@@ -176,12 +176,16 @@ struct Case {
     std::function<bool(const DiagramDocument&)> check = {};
 };
 
-inline std::vector<Case> cases() {
+inline std::vector<Case> make_cases() {
     namespace fs = std::filesystem;
     const uint64_t mib = uint64_t(1) << 20;
     const std::string shape = "<Shape></Shape>";
     auto package = [](std::vector<Entry> entries) {
         return [entries](const fs::path& p) { write_bytes(p, zip_of(entries)); };
+    };
+    // Entries built only when the file is written: every test program lists the cases at start.
+    auto lazy_package = [](std::function<std::vector<Entry>()> entries) {
+        return [entries](const fs::path& p) { write_bytes(p, zip_of(entries())); };
     };
     auto page_part = [](std::string body) {
         return Entry{{"visio/pages/page1.xml"}, "<PageContents><Shapes>" + body, "", 0, "</Shapes></PageContents>"};
@@ -237,16 +241,20 @@ inline std::vector<Case> cases() {
                              200 * mib / 3, ""}}),
                    "", only_page(1)});
     out.push_back({"a Shape tag with 300,000 attributes", "shape_attributes.vsdx",
-                   package({page_part("<Shape" + many_attributes(300000) + " ID=\"5\"></Shape>")}), "",
+                   lazy_package([=] { return std::vector<Entry>{page_part("<Shape" + many_attributes(300000) + " ID=\"5\"></Shape>")}; }), "",
                    [](const DiagramDocument& d) { return d.pages.size() == 1 && d.pages[0].shapes.size() == 1 && d.next_id == 6; }});
     out.push_back({"a Page tag of pages.xml with 300,000 attributes", "page_attributes.vsdx",
-                   package({{{"visio/pages/pages.xml"}, "<Pages><Page" + many_attributes(300000) + " NameU=\"名前\"></Page></Pages>", "", 0, ""},
-                            page_part("<Shape></Shape>")}),
+                   lazy_package([=] {
+                       return std::vector<Entry>{{{"visio/pages/pages.xml"}, "<Pages><Page" + many_attributes(300000) + " NameU=\"名前\"></Page></Pages>", "", 0, ""},
+                                                 page_part("<Shape></Shape>")};
+                   }),
                    "", [](const DiagramDocument& d) { return d.pages.size() == 1 && d.pages[0].name == "名前"; }});
     out.push_back({"a Cell tag of pages.xml with 300,000 attributes", "cell_attributes.vsdx",
-                   package({{{"visio/pages/pages.xml"},
-                             "<Pages><Page><Cell" + many_attributes(300000) + " N=\"PageHeight\" V=\"11.6875\"/></Page></Pages>", "", 0, ""},
-                            page_part("<Shape></Shape>")}),
+                   lazy_package([=] {
+                       return std::vector<Entry>{{{"visio/pages/pages.xml"},
+                                                  "<Pages><Page><Cell" + many_attributes(300000) + " N=\"PageHeight\" V=\"11.6875\"/></Page></Pages>", "", 0, ""},
+                                                 page_part("<Shape></Shape>")};
+                   }),
                    "", [](const DiagramDocument& d) { return d.pages.size() == 1 && d.pages[0].page_size == PageSize::A4Portrait; }});
     out.push_back({"a comment with an apostrophe in the document type", "doctype.vsdx",
                    package({{{"visio/pages/page1.xml"}, "<!DOCTYPE x [ <!-- don't --> <?pi it's ?> ]><PageContents><Shapes>"
@@ -271,6 +279,11 @@ inline std::vector<Case> cases() {
                    },
                    "読み込みエラー: the file is larger than 256 MiB"});
     return out;
+}
+
+inline const std::vector<Case>& cases() {
+    static const std::vector<Case> all = make_cases();
+    return all;
 }
 
 }  // namespace tolvane::crafted
