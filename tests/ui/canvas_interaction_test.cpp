@@ -450,6 +450,18 @@ TEST_F(CanvasTest, ShapesMoveByTheirBodyAtLowZoom) {
             ASSERT_EQ(page.connectors.size(), 1u);
             EXPECT_EQ(page.connectors[0].from_port, PortSide::Top);
             EXPECT_EQ(page.connectors[0].to_shape_id, 2u);
+            if (!selected) continue;
+
+            // A selected shape's corner handle resizes it, though the Right port is within reach.
+            const ImVec2 corner = screen({320, 220});
+            const ImVec2 on_handle{corner.x + 3, corner.y + 3};
+            move_screen(on_handle);
+            EXPECT_EQ(state.hover_port, std::nullopt);
+            drag_screen(on_handle, {on_handle.x + 10, on_handle.y + 10});
+            EXPECT_EQ(page.connectors.size(), 1u);
+            EXPECT_NEAR(shape(1).width, 120 + 10 / zoom, 1.0f);
+            EXPECT_NEAR(shape(1).height, 60 + 10 / zoom, 1.0f);
+            EXPECT_EQ(shape(1).x, 200);
         }
     }
 }

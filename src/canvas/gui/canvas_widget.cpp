@@ -130,6 +130,26 @@ float body_reach(const View& view, const DiagramShape& body, float reach) {
     return std::min(reach, side / 3.0f);
 }
 
+// Half the side of a painted handle, with its outline.
+constexpr float kHandleHalfSide = 3.5f + 1.0f;
+
+// The corner handle painted under p when exactly one shape is selected. A press there resizes
+// even where a port's reach covers the handle, as it does once a shape is small on screen; the
+// edge-midpoint handles stay behind their ports.
+std::optional<ResizeHandle> corner_handle_at(const std::vector<uint64_t>& selection, const ShapeIndex& index,
+                                             const View& view, Point p) {
+    if (selection.size() != 1) return std::nullopt;
+    const DiagramShape* s = index.find(selection.front());
+    if (!s) return std::nullopt;
+    const Rect g = grown(view.shape_rect(*s), 3.0f);
+    for (ResizeHandle h : {ResizeHandle::TopLeft, ResizeHandle::TopRight, ResizeHandle::BottomRight,
+                           ResizeHandle::BottomLeft}) {
+        const Point c = handle_center(g, h);
+        if (std::fabs(p.x - c.x) <= kHandleHalfSide && std::fabs(p.y - c.y) <= kHandleHalfSide) return h;
+    }
+    return std::nullopt;
+}
+
 // The first of `shapes` whose rectangle holds q, as hit_test_shape judges it.
 const DiagramShape* shape_at_of(const std::vector<const DiagramShape*>& shapes, Point q) {
     for (const DiagramShape* s : shapes)
@@ -503,11 +523,20 @@ void select_click(Frame& f, const ShapeIndex& index, Point q, bool shift) {
     }
 }
 
+void start_resize(Frame& f, const DiagramShape& s, ResizeHandle h, Point q) {
+    f.state.drag = DragResizing{h, s.id, {s.x, s.y, s.x + s.width, s.y + s.height}, q};
+    f.out.no_snapshot = false;
+}
+
 // Returns false when a rule ends the frame's interaction.
 bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
     const Point q = f.view.to_doc(p);
     if (f.settings.tool == kToolPan) {
         f.state.drag = DragPanning{};
+        return false;
+    }
+    if (auto corner = corner_handle_at(f.selection, index, f.view, p)) {
+        start_resize(f, *index.find(f.selection.front()), *corner, q);
         return false;
     }
     const PointerTarget target = target_at(f.page, f.view, p);
@@ -522,8 +551,7 @@ bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
             const float reach = body ? body_reach(f.view, *body, kHandleReach) : kHandleReach;
             for (ResizeHandle h : kHandles) {
                 if (distance(handle_center(g, h), p) <= reach) {
-                    f.state.drag = DragResizing{h, s->id, {s->x, s->y, s->x + s->width, s->y + s->height}, q};
-                    f.out.no_snapshot = false;
+                    start_resize(f, *s, h, q);
                     return false;
                 }
             }
@@ -751,7 +779,9 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     pass_over_shapes(f, pointer_on_canvas ? std::optional<Point>(mouse) : std::nullopt, pass);
     paint_shapes(f, SelectionSet(selection, index), pass.showing);
 
-    state.hover_port = pointer_on_canvas ? target_among(pass.near_pointer, view, mouse).port : std::nullopt;
+    state.hover_port = pointer_on_canvas && !corner_handle_at(selection, index, view, mouse)
+                           ? target_among(pass.near_pointer, view, mouse).port
+                           : std::nullopt;
     paint_port_markers(f);
 
     PointerInput in;
