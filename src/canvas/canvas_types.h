@@ -96,6 +96,9 @@ struct CanvasState {
     // Whether a primary-button drag on the canvas was under way in the previous frame, so the
     // frame where one starts or stops can be told apart.
     bool primary_dragging = false;
+    // Whether the canvas held the primary button at the end of the previous frame: only then can
+    // a move or a resize start in this one.
+    bool primary_held = false;
 };
 
 inline constexpr uint8_t kNoPlacement = 255;

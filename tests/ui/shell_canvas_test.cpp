@@ -68,6 +68,7 @@ TEST_F(ShellCanvasTest, MoveIsOneUndoStepFromItsStart) {
 }
 
 TEST_F(ShellCanvasTest, NewConnectorIsOneUndoStep) {
+    const DiagramDocument before = app.document;
     h->drag(screen(220, 130), screen(460, 140), 5);  // from A's right port onto B's body
     h->frames(2);
     ASSERT_EQ(page().connectors.size(), 1u);
@@ -78,8 +79,7 @@ TEST_F(ShellCanvasTest, NewConnectorIsOneUndoStep) {
     // The next shape must not take the id the drawn connector took.
     EXPECT_GT(app.document.next_id, page().connectors[0].id);
     app.undo();
-    EXPECT_TRUE(page().connectors.empty());
-    EXPECT_EQ(page().shapes.size(), 2u);
+    EXPECT_EQ(app.document, before);
 }
 
 TEST_F(ShellCanvasTest, IdleFramesAndRubberBandsRecordNothing) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <imgui.h>
-#include <variant>
 
 #include "app/app_icon.h"
 #include "app/gui/fonts.h"
@@ -99,15 +98,11 @@ void show_canvas_panel(const ThemePalette& palette, EditorApp& app) {
     settings.snap_mode = app.config.snap_mode;
     settings.ruler_visibility = app.config.ruler_visibility;
 
-    // The canvas asks for a snapshot only where a move or resize starts (the primary button is
-    // down and no drag runs yet) or a connector drag ends, so only those frames copy the drawing;
-    // the frames in the middle of a move or resize do not.
-    const ImGuiIO& io = ImGui::GetIO();
-    const bool may_snapshot =
-        (io.MouseDown[0] || io.MouseReleased[0]) &&
-        (!app.canvas.primary_dragging || std::holds_alternative<DragConnecting>(app.canvas.drag));
+    // A move or a resize can start only while the canvas holds the primary button and no drag
+    // runs yet: only those frames copy the drawing for its snapshot, not the frames of a drag or
+    // of a button held elsewhere.
     std::optional<DiagramDocument> before;
-    if (may_snapshot) before = app.document;
+    if (app.canvas.primary_held && !app.canvas.primary_dragging) before = app.document;
 
     DiagramPage& page = current_page_mut(app.document);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -116,6 +111,13 @@ void show_canvas_panel(const ThemePalette& palette, EditorApp& app) {
     ui::record_rect("canvas_region", 0, region);
     const size_t connectors_before = page.connectors.size();
     CanvasOutput output = show_canvas(region, page, app.canvas, app.selection, app.selected_connector, settings);
+    // Ending a connector drag changes nothing but the connectors appended, so the drawing before
+    // that frame is the drawing without them.
+    if (!output.no_snapshot && !before && page.connectors.size() > connectors_before) {
+        before = app.document;
+        auto& connectors = current_page_mut(*before).connectors;
+        connectors.erase(connectors.begin() + static_cast<std::ptrdiff_t>(connectors_before), connectors.end());
+    }
     // A drawn connector takes the page's largest id + 1; keep later shapes from reusing it.
     for (size_t i = connectors_before; i < page.connectors.size(); ++i)
         app.document.next_id = std::max(app.document.next_id, page.connectors[i].id + 1);

@@ -791,6 +791,7 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     in.dragging = dragging_now;
     in.drag_stopped = state.primary_dragging && !dragging_now;
     state.primary_dragging = dragging_now;
+    state.primary_held = active && io.MouseDown[0];
     if (in.drag_started) in.press = pt(io.MouseClickedPos[0]);
     in.drag_delta = pt(io.MouseDelta);
     in.shift = io.KeyShift;
