@@ -98,6 +98,34 @@ TEST_F(CanvasPaintTest, RulersPaintTicksNumbersAndCursorOnlyWhenVisible) {
     EXPECT_EQ(pages[0].points[0], (Point{-150, 45}));
 }
 
+TEST_F(CanvasPaintTest, RulerNumbersNeverRunIntoEachOther) {
+    // Every tick stays; zoomed out, numbers are left out at a round step until they fit. Digits
+    // as wide as the editor's font makes them.
+    recorder.advance = recorder.text_bound_em = 0.6f;
+    struct Case { float zoom; const char* first_after_zero; };
+    for (Case k : {Case{1.0f, "100"}, Case{0.5f, "100"}, Case{0.31f, "100"}, Case{0.2f, "200"}}) {
+        SCOPED_TRACE(::testing::Message() << "zoom " << k.zoom);
+        state.zoom = k.zoom;
+        state.pan = {0, 0};
+        paint();
+        std::vector<Prim> numbers;
+        for (const auto& prim : recorder.prims)
+            if (prim.kind == Prim::Text && prim.points[0].y == 3) numbers.push_back(prim);
+        ASSERT_GE(numbers.size(), 2u);
+        EXPECT_EQ(numbers[0].text, "0");
+        EXPECT_EQ(numbers[1].text, k.first_after_zero);
+        for (size_t i = 1; i < numbers.size(); ++i)
+            EXPECT_LT(numbers[i - 1].points[0].x + recorder.text_size(9.5f, numbers[i - 1].text).x,
+                      numbers[i].points[0].x)
+                << numbers[i - 1].text << " runs into " << numbers[i].text;
+        size_t ticks = 0;  // the top ruler's: 7 points tall, ending on its border
+        for (const auto& prim : of(Prim::Line, slot_color(11)))
+            ticks += prim.points[0].y == 22 - 7 && prim.points[1].y == 22;
+        const float right_of_origin = (1000.0f - 22.0f) / k.zoom;
+        EXPECT_EQ(ticks, static_cast<size_t>(std::min(2400.0f, right_of_origin) / 100) + 1);
+    }
+}
+
 TEST_F(CanvasPaintTest, GridStepHasAMinimumOfEightAndEveryFifthLineIsMajor) {
     state.zoom = 0.2f;
     settings.grid_size = 20;

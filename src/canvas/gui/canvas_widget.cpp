@@ -676,11 +676,21 @@ void paint_rulers(Frame& f) {
     p.fill_rect({{o.x, r.Min.y}, {r.Max.x, o.y}}, pal.slot[10], 0);
     p.fill_rect({{r.Min.x, o.y}, {o.x, r.Max.y}}, pal.slot[10], 0);
     p.fill_rect({pt(r.Min), o}, pal.slot[2], 0);
+    // A tick every 100 units; its number where the numbers of 100, 200, 500 or 1000 units apart
+    // fit between their ticks, so zoomed out they do not run into each other.
+    const auto number_step = [&](float room_needed) {
+        for (int step : {100, 200, 500})
+            if (static_cast<float>(step) * f.view.zoom >= room_needed) return step;
+        return 1000;
+    };
+    const int step_x = number_step(p.text_size(9.5f, "2400").x + 6);
+    const int step_y = number_step(p.text_size(9.0f, "2000").y + 4);
     char number[16];
     for (int v = 0; v <= 2400; v += 100) {
         const float x = f.view.to_screen({static_cast<float>(v), 0}).x;
         if (x < o.x || x > r.Max.x) continue;
         p.line({x, o.y - 7}, {x, o.y}, pal.slot[11], 1.0f);
+        if (v % step_x != 0) continue;
         std::snprintf(number, sizeof number, "%d", v);
         p.text({x + 3, r.Min.y + 3}, 9.5f, pal.slot[11], number);
     }
@@ -688,6 +698,7 @@ void paint_rulers(Frame& f) {
         const float y = f.view.to_screen({0, static_cast<float>(v)}).y;
         if (y < o.y || y > r.Max.y) continue;
         p.line({o.x - 7, y}, {o.x, y}, pal.slot[11], 1.0f);
+        if (v % step_y != 0) continue;
         std::snprintf(number, sizeof number, "%d", v);
         p.text({r.Min.x + 2, y + 2}, 9.0f, pal.slot[11], number);
     }
