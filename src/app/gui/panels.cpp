@@ -72,24 +72,13 @@ void open_window(const char* id, const ImRect& rect, const PanelFrame& frame) {
 
 // Cuts a strip `size` deep off the `side` edge of `remaining` and returns it.
 ImRect take_strip(ImRect& remaining, Side side, float size) {
+    // The edge of `remaining` moves inwards by `size`, and the strip ends where it now is.
     ImRect strip = remaining;
     switch (side) {
-    case Side::Top:
-        strip.Max.y = strip.Min.y + size;
-        remaining.Min.y += size;
-        break;
-    case Side::Bottom:
-        strip.Min.y = strip.Max.y - size;
-        remaining.Max.y -= size;
-        break;
-    case Side::Left:
-        strip.Max.x = strip.Min.x + size;
-        remaining.Min.x += size;
-        break;
-    case Side::Right:
-        strip.Min.x = strip.Max.x - size;
-        remaining.Max.x -= size;
-        break;
+    case Side::Top: strip.Max.y = remaining.Min.y += size; break;
+    case Side::Bottom: strip.Min.y = remaining.Max.y -= size; break;
+    case Side::Left: strip.Max.x = remaining.Min.x += size; break;
+    case Side::Right: strip.Min.x = remaining.Max.x -= size; break;
     case Side::Central: break;
     }
     return strip;
