@@ -164,11 +164,15 @@ struct PointerTarget {
     std::optional<HoveredPort> port;
 };
 
-// Whether a shape (normalised document rectangle x0..x1, y0..y1) can hold q or have a port
-// within reach of it: every port lies on the rectangle's outline, so none is within reach of a
-// pointer outside the rectangle grown by the largest reach; neither is the body.
-bool within_pointer_reach(float x0, float y0, float x1, float y1, Point q, float doc_reach) {
-    return q.x >= x0 - doc_reach && q.x <= x1 + doc_reach && q.y >= y0 - doc_reach && q.y <= y1 + doc_reach;
+// A shape's rectangle in document units, normalised (a stored width or height may be negative).
+Rect doc_box(const DiagramShape& s) { return normalized({{s.x, s.y}, {s.x + s.width, s.y + s.height}}); }
+
+// Whether a shape (its doc_box) can hold q or have a port within reach of it: every port lies
+// on the rectangle's outline, so none is within reach of a pointer outside the rectangle grown
+// by the largest reach; neither is the body.
+bool within_pointer_reach(const Rect& box, Point q, float doc_reach) {
+    return q.x >= box.min.x - doc_reach && q.x <= box.max.x + doc_reach && q.y >= box.min.y - doc_reach &&
+           q.y <= box.max.y + doc_reach;
 }
 
 // The reach of within_pointer_reach in document units, with a margin for rounding.
@@ -202,9 +206,7 @@ PointerTarget target_at(const DiagramPage& page, const View& view, Point p) {
     static thread_local std::vector<const DiagramShape*> near;
     near.clear();
     for (auto it = page.shapes.rbegin(); it != page.shapes.rend(); ++it) {
-        const float x0 = std::min(it->x, it->x + it->width), x1 = std::max(it->x, it->x + it->width);
-        const float y0 = std::min(it->y, it->y + it->height), y1 = std::max(it->y, it->y + it->height);
-        if (within_pointer_reach(x0, y0, x1, y1, q, doc_reach)) near.push_back(&*it);
+        if (within_pointer_reach(doc_box(*it), q, doc_reach)) near.push_back(&*it);
     }
     return target_among(near, view, p);
 }
@@ -400,9 +402,8 @@ void pass_over_shapes(const Frame& f, std::optional<Point> pointer, ShapePass& o
     const auto& shapes = f.page.shapes;
     for (size_t i = 0; i < shapes.size(); ++i) {
         const DiagramShape& s = shapes[i];
-        const float x0 = std::min(s.x, s.x + s.width), x1 = std::max(s.x, s.x + s.width);
-        const float y0 = std::min(s.y, s.y + s.height), y1 = std::max(s.y, s.y + s.height);
-        if (pointer && within_pointer_reach(x0, y0, x1, y1, q, doc_reach)) out.near_pointer.push_back(&s);
+        const Rect box = doc_box(s);
+        if (pointer && within_pointer_reach(box, q, doc_reach)) out.near_pointer.push_back(&s);
         // Nothing of a shape reaches further out than its body's margin, its selection (9 points)
         // or its text: centred on the shape, at most half its width bound wide and, with at most
         // one line per byte, its height reach high.
@@ -412,7 +413,7 @@ void pass_over_shapes(const Frame& f, std::optional<Point> pointer, ShapePass& o
             reach = std::max({reach, f.painter.text_width_bound(text_size, s.text) / 2,
                               2 * text_size * static_cast<float>(s.text.size() + 1)});
         }
-        if (view.near({{x0, y0}, {x1, y1}}, reach, reach)) out.showing.push_back(static_cast<uint32_t>(i));
+        if (view.near(box, reach, reach)) out.showing.push_back(static_cast<uint32_t>(i));
     }
     std::reverse(out.near_pointer.begin(), out.near_pointer.end());
 }
