@@ -444,8 +444,9 @@ TEST_F(CanvasPaintTest, LevelOfDetailLeavesOutWhatCannotShow) {
             settings.full_detail = full;
             selection = {1};
             paint();
-            // Handles 7 points wide and at most 7 apart hide the selection outline under them.
-            EXPECT_EQ(of(Prim::StrokeRect, slot_color(12)).size(), k.tiny && !full ? 8u : 9u);
+            // Handles 7 points wide and at most 7 apart hide the selection outline under them
+            // (and are painted as plain squares, which the test below looks at).
+            EXPECT_EQ(of(Prim::StrokeRect, slot_color(12)).size(), k.tiny && !full ? 0u : 9u);
 
             const uint32_t stroke = to_gui_color(page.shapes[0].stroke_color);
             const auto shape_texts = texts();
@@ -477,6 +478,63 @@ TEST_F(CanvasPaintTest, LevelOfDetailLeavesOutWhatCannotShow) {
                 EXPECT_LT(lines[0].points.size(), 21u);
             }
             EXPECT_EQ(of(Prim::FillPolygon, to_gui_color(c.stroke_color)).size(), 1u);
+        }
+    }
+}
+
+// Handles that overlap their neighbours (at most 7 points apart, a shape of 8 points or less on
+// screen) are painted as two plain squares each, the extent of the handle's outline in the accent
+// and the white inside that outline, centred where the handles are at full detail; handles
+// further apart keep their outline.
+TEST_F(CanvasPaintTest, OverlappingHandlesArePaintedAsPlainSquaresOfTheSamePicture) {
+    settings.ruler_visibility = Visibility::Hidden;
+    settings.grid_visibility = Visibility::Hidden;
+    struct Case { float zoom, width, height; bool blob; };
+    for (Case k : {Case{0.1f, 80, 40, true}, Case{0.1f, 30, 80, true}, Case{0.2f, 5, 5, true},
+                   Case{0.1f, 90, 40, false}, Case{0.1f, 40, 90, false}, Case{1.0f, 120, 60, false}}) {
+        SCOPED_TRACE(::testing::Message() << k.zoom << " " << k.width << "x" << k.height);
+        DiagramShape s = make_shape(1, 100, 100);
+        s.width = k.width;
+        s.height = k.height;
+        page.shapes = {s};
+        state.zoom = k.zoom;
+        selection = {1};
+        settings.full_detail = true;
+        paint();
+        const auto full = of(Prim::StrokeRect, slot_color(12));
+        ASSERT_EQ(full.size(), 9u);  // the outline, then the handles
+        settings.full_detail = false;
+        paint();
+        if (!k.blob) {
+            EXPECT_EQ(of(Prim::StrokeRect, slot_color(12)).size(), 9u);
+            EXPECT_TRUE(of(Prim::FillRect, slot_color(12)).empty());
+            continue;
+        }
+        EXPECT_TRUE(of(Prim::StrokeRect, slot_color(12)).empty());
+        // Last of all, in painting order: each handle's accent square, then its white one (the
+        // shape's own fill may be white too).
+        ASSERT_EQ(of(Prim::FillRect, slot_color(12)).size(), 8u);
+        std::vector<Prim> squares;
+        for (const Prim& p : recorder.prims)
+            if (p.kind == Prim::FillRect && (p.color == slot_color(12) || p.color == IM_COL32_WHITE)) squares.push_back(p);
+        ASSERT_GE(squares.size(), 16u);
+        squares.erase(squares.begin(), squares.end() - 16);
+        for (size_t i = 0; i < 8; ++i) {
+            const Prim& handle = full[i + 1];
+            const Point c = (handle.points[0] + handle.points[1]) * 0.5f;
+            const Prim& outer = squares[2 * i];
+            const Prim& inner = squares[2 * i + 1];
+            EXPECT_EQ(outer.color, slot_color(12));
+            EXPECT_EQ(inner.color, IM_COL32_WHITE);
+            // The stroke runs half a point inside the handle's square and is 1.5 wide.
+            for (const auto& [p, half] : {std::pair{&outer, 3.0f + 0.75f}, std::pair{&inner, 3.0f - 0.75f}}) {
+                EXPECT_NEAR(p->points[0].x, c.x - half, 1e-4f);
+                EXPECT_NEAR(p->points[0].y, c.y - half, 1e-4f);
+                EXPECT_NEAR(p->points[1].x, c.x + half, 1e-4f);
+                EXPECT_NEAR(p->points[1].y, c.y + half, 1e-4f);
+            }
+            EXPECT_FLOAT_EQ(handle.width, 1.5f);
+            EXPECT_FLOAT_EQ(handle.points[1].x - handle.points[0].x, 7);
         }
     }
 }

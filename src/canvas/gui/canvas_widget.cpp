@@ -132,6 +132,9 @@ float body_reach(const View& view, const DiagramShape& body, float reach) {
 
 // Half the side of a painted handle, with its outline.
 constexpr float kHandleHalfSide = 3.5f + 1.0f;
+// How far the outline of a handle (a 7-point square stroked 1.5 wide along a line half a point
+// inside it) reaches from its centre.
+constexpr float kHandleOuter = 3.5f - 0.5f + 0.75f;
 
 // The corner handle painted under p when exactly one shape is selected. A press there resizes
 // even where a port's reach covers the handle, as it does once a shape is small on screen; the
@@ -462,8 +465,18 @@ void paint_shapes(Frame& f, const SelectionSet& selected, const std::vector<uint
         // cover it whole, rounded corners included.
         const bool outline_covered = std::fabs(g.max.x - g.min.x) <= 14 && std::fabs(g.max.y - g.min.y) <= 14;
         if (full || !outline_covered) f.painter.stroke_rect(g, f.palette.slot[12], 3, 1.5f);
+        // Handles that overlap their neighbours make one small blob, where the anti-aliasing of
+        // their outlines does not show: each is painted as two plain squares, the outline's outer
+        // edge (half its 1.5-point stroke beyond the line drawn half a point inside) in the accent
+        // and the white inside it, the same picture at a fraction of the cost.
+        const bool blob = !full && outline_covered;
         for (ResizeHandle h : kHandles) {
             const Point hc = handle_center(g, h);
+            if (blob) {
+                f.painter.fill_rect(grown({hc, hc}, kHandleOuter), f.palette.slot[12], 0);
+                f.painter.fill_rect(grown({hc, hc}, kHandleOuter - 1.5f), kWhite, 0);
+                continue;
+            }
             const Rect hr{{hc.x - 3.5f, hc.y - 3.5f}, {hc.x + 3.5f, hc.y + 3.5f}};
             f.painter.fill_rect(hr, kWhite, 1);
             f.painter.stroke_rect(hr, f.palette.slot[12], 1, 1.5f);
