@@ -466,6 +466,17 @@ TEST_F(CanvasTest, ShapesMoveByTheirBodyAtLowZoom) {
     }
 }
 
+TEST_F(CanvasTest, ConnectorDroppedOnACornerHandleTakesThePortInReach) {
+    page.shapes = {make_shape(1, 100, 100), make_shape(2, 400, 100)};
+    selection = {1};
+    state.zoom = 0.2f;
+    const ImVec2 corner = screen({220, 160});
+    drag_screen(screen({400, 130}), {corner.x + 3, corner.y + 3});
+    ASSERT_EQ(page.connectors.size(), 1u);
+    EXPECT_EQ(page.connectors[0].to_shape_id, 1u);
+    EXPECT_EQ(page.connectors[0].to_port, PortSide::Right);
+}
+
 TEST_F(CanvasTest, ConnectorsStayClickableWhenZoomedOut) {
     page.shapes = {make_shape(1, 100, 100), make_shape(2, 600, 100)};
     DiagramConnector c = new_canvas_connector(9, 1, PortSide::Right, 2, PortSide::Left);

@@ -804,9 +804,11 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     pass_over_shapes(f, pointer_on_canvas ? std::optional<Point>(mouse) : std::nullopt, pass);
     paint_shapes(f, SelectionSet(selection, index), pass.showing);
 
-    state.hover_port = pointer_on_canvas && !corner_handle_at(selection, index, view, mouse)
-                           ? target_among(pass.near_pointer, view, mouse).port
-                           : std::nullopt;
+    // A corner handle takes the press from a port, not the drop of a connector.
+    const bool on_corner_handle = !std::holds_alternative<DragConnecting>(state.drag) &&
+                                  corner_handle_at(selection, index, view, mouse).has_value();
+    state.hover_port = pointer_on_canvas && !on_corner_handle ? target_among(pass.near_pointer, view, mouse).port
+                                                              : std::nullopt;
     paint_port_markers(f);
 
     PointerInput in;
