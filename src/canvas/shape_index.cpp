@@ -4,7 +4,11 @@
 
 namespace tolvane {
 
-ShapeIndex::ShapeIndex(std::span<const DiagramShape> shapes) : shapes_(shapes) {
+void ShapeIndex::rebuild(std::span<const DiagramShape> shapes) {
+    shapes_ = shapes;
+    base_ = 0;
+    table_.clear();
+    entries_.clear();
     if (shapes.empty()) return;
     uint64_t lo = shapes[0].id, hi = shapes[0].id;
     for (const auto& s : shapes) {

@@ -13,8 +13,13 @@ namespace tolvane {
 class ShapeIndex {
 public:
     // The shapes must outlive the index and keep their places while it is used.
-    explicit ShapeIndex(std::span<const DiagramShape> shapes);
+    explicit ShapeIndex(std::span<const DiagramShape> shapes) { rebuild(shapes); }
     explicit ShapeIndex(const DiagramPage& page) : ShapeIndex(std::span<const DiagramShape>(page.shapes)) {}
+    ShapeIndex() = default;
+
+    // Indexes `shapes` instead, keeping the storage already allocated (for an index rebuilt on
+    // every frame).
+    void rebuild(std::span<const DiagramShape> shapes);
 
     // The first shape with `id`, or null.
     const DiagramShape* find(uint64_t id) const {

@@ -87,10 +87,15 @@ uint32_t with_alpha_scaled(uint32_t color, float k) {
 }
 
 // Membership in the selection for the frame: a flag per id of the index's dense range, else a
-// sorted list.
+// sorted list. `storage`, when given, holds the flags instead of a vector of the set's own, so
+// that a set built on every frame allocates nothing.
 class SelectionSet {
 public:
-    SelectionSet(const std::vector<uint64_t>& selection, const ShapeIndex& index) {
+    SelectionSet(const std::vector<uint64_t>& selection, const ShapeIndex& index,
+                 std::vector<uint8_t>* storage = nullptr)
+        : flags_(storage ? *storage : own_flags_) {
+        flags_.clear();
+        if (selection.empty()) return;
         if (auto range = index.dense_range()) {
             base_ = range->first;
             flags_.assign(static_cast<size_t>(range->second - range->first + 1), 0);
@@ -101,6 +106,8 @@ public:
         ids_.assign(selection.begin(), selection.end());
         std::sort(ids_.begin(), ids_.end());
     }
+    SelectionSet(const SelectionSet&) = delete;
+    SelectionSet& operator=(const SelectionSet&) = delete;
     // Only asked for ids of the page's shapes.
     bool contains(uint64_t id) const {
         if (!flags_.empty()) return id >= base_ && id - base_ < flags_.size() && flags_[static_cast<size_t>(id - base_)];
@@ -109,7 +116,8 @@ public:
 
 private:
     uint64_t base_ = 0;
-    std::vector<uint8_t> flags_;
+    std::vector<uint8_t> own_flags_;
+    std::vector<uint8_t>& flags_;
     std::vector<uint64_t> ids_;
 };
 
@@ -298,10 +306,12 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
         // curve's reach (taken over the box's width and height, at least the ports' distance
         // along each axis), the line is as wide as when selected and a label has a line per byte.
         {
-            const Rect box{{std::min({from->x, from->x + from->width, to->x, to->x + to->width}),
-                            std::min({from->y, from->y + from->height, to->y, to->y + to->height})},
-                           {std::max({from->x, from->x + from->width, to->x, to->x + to->width}),
-                            std::max({from->y, from->y + from->height, to->y, to->y + to->height})}};
+            const float fx1 = from->x + from->width, fy1 = from->y + from->height;
+            const float tx1 = to->x + to->width, ty1 = to->y + to->height;
+            const Rect box{{std::min(std::min(from->x, fx1), std::min(to->x, tx1)),
+                            std::min(std::min(from->y, fy1), std::min(to->y, ty1))},
+                           {std::max(std::max(from->x, fx1), std::max(to->x, tx1)),
+                            std::max(std::max(from->y, fy1), std::max(to->y, ty1))}};
             const float reach =
                 c.routing == ConnectorRouting::Curved
                     ? std::max(0.42f * ((box.max.x - box.min.x) + (box.max.y - box.min.y)), kConnectorStub)
@@ -792,7 +802,9 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     if (have_pointer) state.cursor = view.to_doc(mouse);
 
     Frame f{page, state, selection, selected_connector, settings, palette, painter, r, clip, view, {}};
-    const ShapeIndex index(page.shapes);
+    // Rebuilt on every frame, in storage kept from the last one.
+    static thread_local ShapeIndex index;
+    index.rebuild(page.shapes);
 
     // Painted bottom to top: page, grid and border, connectors, shapes, port markers.
     paint_page(f);
@@ -802,7 +814,8 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     const bool pointer_on_canvas = have_pointer && hovered;
     static thread_local ShapePass pass;
     pass_over_shapes(f, pointer_on_canvas ? std::optional<Point>(mouse) : std::nullopt, pass);
-    paint_shapes(f, SelectionSet(selection, index), pass.showing);
+    static thread_local std::vector<uint8_t> selection_flags;
+    paint_shapes(f, SelectionSet(selection, index, &selection_flags), pass.showing);
 
     // A corner handle takes the press from a port, not the drop of a connector.
     const bool on_corner_handle = !std::holds_alternative<DragConnecting>(state.drag) &&
