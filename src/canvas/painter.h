@@ -11,6 +11,10 @@
 
 namespace tolvane {
 
+// The number of bytes of `text` as a float, converted from a signed count: one instruction, where
+// an unsigned 64-bit count takes a branch, on paths run for every shape and connector of a page.
+inline float byte_count(std::string_view text) { return static_cast<float>(static_cast<int64_t>(text.size())); }
+
 // An axis-aligned rectangle from its top-left to its bottom-right corner.
 struct Rect {
     Point min, max;
@@ -40,7 +44,7 @@ public:
     // At least the width text_size gives, found without laying the text out: no glyph advances
     // further than `text_bound_em` ems per byte of its UTF-8 form.
     float text_width_bound(float size, std::string_view text) const {
-        return text_bound_em * size * static_cast<float>(text.size());
+        return text_bound_em * size * byte_count(text);
     }
     float text_bound_em = 2.0f;
 };

@@ -319,7 +319,7 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
             float mx = std::max(c.stroke_width * z, 1.5f) + 33.0f, my = mx;
             if (labels && !c.label.empty()) {
                 mx = std::max(mx, (f.painter.text_width_bound(label_size, c.label) + 10 * z) / 2 + 2);
-                my = std::max(my, 2 * label_size * static_cast<float>(c.label.size() + 1) + 2 * z + 2);
+                my = std::max(my, 2 * label_size * (byte_count(c.label) + 1) + 2 * z + 2);
             }
             if (!view.near(grown(box, reach), mx, my)) continue;
         }
@@ -340,8 +340,10 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
                                     ? std::max(0.42f * distance(s, e), kConnectorStub * z)
                                     : kConnectorStub * z;
             const Point s1 = s + df * reach, e1 = e + dt * reach;
-            const Rect box{{std::min({s.x, e.x, s1.x, e1.x}), std::min({s.y, e.y, s1.y, e1.y})},
-                           {std::max({s.x, e.x, s1.x, e1.x}), std::max({s.y, e.y, s1.y, e1.y})}};
+            const Rect box{{std::min(std::min(s.x, e.x), std::min(s1.x, e1.x)),
+                            std::min(std::min(s.y, e.y), std::min(s1.y, e1.y))},
+                           {std::max(std::max(s.x, e.x), std::max(s1.x, e1.x)),
+                            std::max(std::max(s.y, e.y), std::max(s1.y, e1.y))}};
             line_visible = overlaps(grown(box, width + 30.0f), f.clip);
             if (has_label) {
                 const float half_width = (f.painter.text_width_bound(label_size, c.label) + 10 * z) / 2 + 1;
@@ -423,8 +425,8 @@ void pass_over_shapes(const Frame& f, std::optional<Point> pointer, ShapePass& o
         float reach = std::max(margin + std::max(s.stroke_width * z, 1.0f), 9.0f);
         if (!s.text.empty() && (full || s.font_size * z >= kLegibleTextSize)) {
             const float text_size = std::clamp(s.font_size * z, 8.0f, 48.0f);
-            reach = std::max({reach, f.painter.text_width_bound(text_size, s.text) / 2,
-                              2 * text_size * static_cast<float>(s.text.size() + 1)});
+            reach = std::max(std::max(reach, f.painter.text_width_bound(text_size, s.text) / 2),
+                             2 * text_size * (byte_count(s.text) + 1));
         }
         if (view.near(box, reach, reach)) out.showing.push_back(static_cast<uint32_t>(i));
     }
