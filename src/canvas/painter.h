@@ -26,6 +26,11 @@ public:
     virtual ~Painter() = default;
 
     virtual void fill_rect(Rect r, uint32_t color, float rounding) = 0;
+    // Square-cornered rectangles, each in its colour, painted in order: the same as fill_rect on
+    // each, which a painter may do in one go.
+    virtual void fill_rects(std::span<const Rect> rects, std::span<const uint32_t> colors) {
+        for (size_t i = 0; i < rects.size(); ++i) fill_rect(rects[i], colors[i], 0);
+    }
     virtual void stroke_rect(Rect r, uint32_t color, float rounding, float width) = 0;
     virtual void line(Point a, Point b, uint32_t color, float width) = 0;
     // An open polyline through the points.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "canvas/canvas_rules.h"
 #include "canvas/shape_index.h"
@@ -481,14 +482,21 @@ void paint_shapes(Frame& f, const SelectionSet& selected, const std::vector<uint
         // their outlines does not show: each is painted as two plain squares, the outline's outer
         // edge (half its 1.5-point stroke beyond the line drawn half a point inside) in the accent
         // and the white inside it, the same picture at a fraction of the cost.
-        const bool blob = !full && outline_covered;
+        if (!full && outline_covered) {
+            Rect squares[2 * std::size(kHandles)];
+            uint32_t colors[2 * std::size(kHandles)];
+            for (size_t i = 0; i < std::size(kHandles); ++i) {
+                const Point hc = handle_center(g, kHandles[i]);
+                squares[2 * i] = grown({hc, hc}, kHandleOuter);
+                squares[2 * i + 1] = grown({hc, hc}, kHandleOuter - 1.5f);
+                colors[2 * i] = f.palette.slot[12];
+                colors[2 * i + 1] = kWhite;
+            }
+            f.painter.fill_rects(squares, colors);
+            continue;
+        }
         for (ResizeHandle h : kHandles) {
             const Point hc = handle_center(g, h);
-            if (blob) {
-                f.painter.fill_rect(grown({hc, hc}, kHandleOuter), f.palette.slot[12], 0);
-                f.painter.fill_rect(grown({hc, hc}, kHandleOuter - 1.5f), kWhite, 0);
-                continue;
-            }
             const Rect hr{{hc.x - 3.5f, hc.y - 3.5f}, {hc.x + 3.5f, hc.y + 3.5f}};
             f.painter.fill_rect(hr, kWhite, 1);
             f.painter.stroke_rect(hr, f.palette.slot[12], 1, 1.5f);

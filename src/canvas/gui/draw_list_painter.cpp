@@ -55,6 +55,16 @@ void DrawListPainter::fill_rect(Rect r, uint32_t color, float rounding) {
     list_->AddRectFilled(iv(r.min), iv(r.max), color, visible_rounding(rounding));
 }
 
+void DrawListPainter::fill_rects(std::span<const Rect> rects, std::span<const uint32_t> colors) {
+    // As AddRectFilled without rounding, with the room for all of them reserved at once.
+    int n = 0;
+    for (uint32_t c : colors) n += (c & IM_COL32_A_MASK) != 0;
+    if (n == 0) return;
+    list_->PrimReserve(6 * n, 4 * n);
+    for (size_t i = 0; i < rects.size(); ++i)
+        if ((colors[i] & IM_COL32_A_MASK) != 0) list_->PrimRect(iv(rects[i].min), iv(rects[i].max), colors[i]);
+}
+
 void DrawListPainter::stroke_rect(Rect r, uint32_t color, float rounding, float width) {
     list_->AddRect(iv(r.min), iv(r.max), color, visible_rounding(rounding), 0, width);
 }

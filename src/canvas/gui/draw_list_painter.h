@@ -24,6 +24,7 @@ public:
     explicit DrawListPainter(ImDrawList* list, ImFont* font = nullptr);
 
     void fill_rect(Rect r, uint32_t color, float rounding) override;
+    void fill_rects(std::span<const Rect> rects, std::span<const uint32_t> colors) override;
     void stroke_rect(Rect r, uint32_t color, float rounding, float width) override;
     void line(Point a, Point b, uint32_t color, float width) override;
     void polyline(std::span<const Point> points, uint32_t color, float width) override;
