@@ -57,23 +57,11 @@ start() {
   sleep 1
 }
 
-# The widget centre of LABEL on a page, as the probe lays it out.
-where() {  # program page lines label
-  "$probe" "$1" "$2" "$3" | awk -F'\t' -v l="$4" '$2 == l { print $1; exit }'
-}
-
-click() {  # program page lines label
-  local at
-  at=$(where "$1" "$2" "$3" "$4")
-  [ -n "$at" ] || fail "no widget \"$4\" on the $1 $2 page"
-  # shellcheck disable=SC2086
-  xdotool mousemove --window "$wid" $at
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.7
-}
+# The widget centre of LABEL on a page, as the probe lays it out, and a click there.
+probe_command=("$probe")
+click_settle=0.7
+# shellcheck source=scripts/setup-clicks.sh
+. scripts/setup-clicks.sh
 
 shot() { import -window root -crop "$2" "$out/$1.png"; }
 

@@ -244,21 +244,9 @@ echo "test-windows: a drawing with a Japanese path opened from the command line"
 
 # --- Installer: click by label where the Windows build lays the widgets out.
 probe=$wbuild/setup/uninstaller/tolvane_setup_probe.exe
-where() {  # program page lines label
-  wine "$probe" "$1" "$2" "$3" 2>/dev/null | tr -d '\r' | awk -F'\t' -v l="$4" '$2 == l { print $1; exit }'
-}
-click() {  # program page lines label
-  local at
-  at=$(where "$1" "$2" "$3" "$4")
-  [ -n "$at" ] || fail "no widget \"$4\" on the $1 $2 page"
-  # shellcheck disable=SC2086
-  xdotool mousemove --window "$wid" $at
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 1
-}
+probe_command=(wine "$probe")
+# shellcheck source=scripts/setup-clicks.sh
+. "$root/scripts/setup-clicks.sh"
 setup_dist=$tmp/distribution
 mkdir -p "$setup_dist"
 cp "$dist/Tolvane_Installer.exe" "$dist/Tolvane_Uninstaller.exe" "$setup_dist/"
