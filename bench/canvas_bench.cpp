@@ -129,7 +129,7 @@ public:
 };
 
 // Replays, with direct draw-list calls, the primitives one canvas frame painted.
-void replay(ImDrawList* list, const std::vector<PaintedPrimitive>& prims) {
+[[gnu::noinline]] void replay(ImDrawList* list, const std::vector<PaintedPrimitive>& prims) {
     ImFont* font = ImGui::GetFont();
     const auto v = [](Point p) { return ImVec2{p.x, p.y}; };
     for (const PaintedPrimitive& p : prims) {

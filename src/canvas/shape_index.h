@@ -12,7 +12,8 @@ namespace tolvane {
 
 class ShapeIndex {
 public:
-    // The shapes must outlive the index and keep their places while it is used.
+    // The shapes must outlive the index and keep their places while it is used. A list of 2^31
+    // shapes or more (far beyond what a file may hold) is not indexed: nothing is found in it.
     explicit ShapeIndex(std::span<const DiagramShape> shapes) { rebuild(shapes); }
     explicit ShapeIndex(const DiagramPage& page) : ShapeIndex(std::span<const DiagramShape>(page.shapes)) {}
     ShapeIndex() = default;
@@ -20,13 +21,19 @@ public:
     // Indexes `shapes` instead, keeping the storage already allocated (for an index rebuilt on
     // every frame).
     void rebuild(std::span<const DiagramShape> shapes);
+    // The same, with `ids[i]` the id of `shapes[i]`: read from there, a compact copy, instead.
+    void rebuild(std::span<const DiagramShape> shapes, std::span<const uint64_t> ids);
 
     // The first shape with `id`, or null.
     const DiagramShape* find(uint64_t id) const {
-        if (table_.empty()) return find_sorted(id);
-        if (id < base_ || id - base_ >= table_.size()) return nullptr;
-        const int32_t i = table_[static_cast<size_t>(id - base_)];
+        const int32_t i = position(id);
         return i < 0 ? nullptr : &shapes_[static_cast<size_t>(i)];
+    }
+    // Where in the shapes the first one with `id` is, or -1.
+    int32_t position(uint64_t id) const {
+        if (table_.empty()) return position_sorted(id);
+        if (id < base_ || id - base_ >= table_.size()) return -1;
+        return table_[static_cast<size_t>(id - base_)];
     }
     // The lowest and highest id when the index keeps a table over that range.
     std::optional<std::pair<uint64_t, uint64_t>> dense_range() const {
@@ -40,11 +47,13 @@ public:
     }
 
 private:
-    const DiagramShape* find_sorted(uint64_t id) const;
+    int32_t position_sorted(uint64_t id) const;
+    template <typename IdOf>
+    void build(size_t count, IdOf id_of);
 
     struct Entry {
         uint64_t id;
-        size_t index;
+        int32_t index;
     };
     std::span<const DiagramShape> shapes_;
     // Ids are usually a dense range, which a direct table serves; otherwise a sorted list is

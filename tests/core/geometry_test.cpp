@@ -156,6 +156,11 @@ TEST(ShapeIndexTest, FindsTheFirstShapeWithAnIdLikeAScan) {
             probes.push_back(id - 1);
         }
         const ShapeIndex index{std::span<const DiagramShape>(shapes)};
+        // Rebuilt from a copy of the ids, in storage of an earlier page of another kind.
+        static ShapeIndex from_ids;
+        std::vector<uint64_t> ids;
+        for (const DiagramShape& s : shapes) ids.push_back(s.id);
+        from_ids.rebuild(shapes, ids);
         for (uint64_t id : probes) {
             const DiagramShape* scan = nullptr;
             for (const DiagramShape& s : shapes)
@@ -164,6 +169,8 @@ TEST(ShapeIndexTest, FindsTheFirstShapeWithAnIdLikeAScan) {
                     break;
                 }
             ASSERT_EQ(index.find(id), scan) << "round " << round << ", id " << id;
+            ASSERT_EQ(from_ids.find(id), scan) << "round " << round << ", id " << id;
+            ASSERT_EQ(from_ids.position(id), scan ? scan - shapes.data() : -1);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -254,6 +255,68 @@ TEST_F(CanvasPaintTest, ScreenPolylineIgnoresRepeatedPoints) {
     const Point closed_repeat[] = {{0, 0}, {50, 0}, {50, 50}, {0, 0}};
     const Point closed[] = {{0, 0}, {50, 0}, {50, 50}};
     EXPECT_EQ(vertices(closed_repeat, true), vertices(closed, true));
+    ImGui::EndFrame();
+}
+
+// Straight lines and two-point polylines are written by the painter itself where the toolkit
+// takes its anti-aliased path for thick lines: the vertices and indices must be the toolkit's
+// own, on every path the draw list's flags and the width select.
+TEST_F(CanvasPaintTest, ScreenSegmentsAreTheToolkitsOwn) {
+    ImGui::NewFrame();
+    struct Buffers {
+        std::vector<ImDrawVert> vtx;
+        std::vector<ImDrawIdx> idx;
+        std::vector<unsigned int> offsets;
+    };
+    const auto paint = [](ImDrawListFlags flags, int filled, auto&& body) {
+        ImDrawList list(ImGui::GetDrawListSharedData());
+        list._ResetForNewFrame();
+        list.Flags = flags;
+        list.PushClipRectFullScreen();
+        // Some cases far enough into a 16-bit index range that a segment needs a new draw command.
+        list.PrimReserve(6 * filled, 4 * filled);
+        for (int i = 0; i < filled; ++i) list.PrimRect({0, 0}, {1, 1}, IM_COL32_WHITE);
+        body(list);
+        Buffers b{{list.VtxBuffer.begin(), list.VtxBuffer.end()}, {list.IdxBuffer.begin(), list.IdxBuffer.end()}, {}};
+        for (const ImDrawCmd& c : list.CmdBuffer) b.offsets.push_back(c.VtxOffset);
+        return b;
+    };
+    const auto same = [](const Buffers& a, const Buffers& b) {
+        if (a.idx != b.idx || a.offsets != b.offsets || a.vtx.size() != b.vtx.size()) return false;
+        for (size_t i = 0; i < a.vtx.size(); ++i)
+            if (std::memcmp(&a.vtx[i], &b.vtx[i], sizeof(ImDrawVert)) != 0) return false;
+        return true;
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> coord(-50, 900);
+    for (ImDrawListFlags flags : {ImDrawListFlags{ImDrawListFlags_AntiAliasedLines},
+                                  ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex,
+                                  ImDrawListFlags{ImDrawListFlags_None}}) {
+        for (float width : {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.75f, 8.0f}) {
+            for (int k = 0; k < 40; ++k) {
+                SCOPED_TRACE(::testing::Message() << "flags " << flags << ", width " << width << ", case " << k);
+                Point a{coord(rng), coord(rng)}, b{coord(rng), coord(rng)};
+                if (k == 0) b = a;                          // zero length
+                if (k == 1) b = {a.x, a.y + 0.01f};         // shorter than the repeat tolerance
+                if (k == 2) b = {a.x + 0.3f, a.y};          // a sliver
+                if (k == 3) b = {a.x, a.y + 200};           // vertical
+                const uint32_t color = k == 4 ? IM_COL32(10, 20, 30, 0) : IM_COL32(10, 20, 30, 40 + k);
+                const Point pts[] = {a, b};
+                const int filled = k % 10 == 9 ? 16383 : k % 3;
+                const Buffers ours_poly = paint(flags, filled, [&](ImDrawList& l) { DrawListPainter(&l).polyline(pts, color, width); });
+                const Buffers theirs_poly = paint(flags, filled, [&](ImDrawList& l) {
+                    if (std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f) return;  // one point left
+                    const ImVec2 v[] = {{a.x, a.y}, {b.x, b.y}};
+                    l.AddPolyline(v, 2, color, ImDrawFlags_None, width);
+                });
+                EXPECT_TRUE(same(ours_poly, theirs_poly)) << "polyline";
+                const Buffers ours_line = paint(flags, filled, [&](ImDrawList& l) { DrawListPainter(&l).line(a, b, color, width); });
+                const Buffers theirs_line =
+                    paint(flags, filled, [&](ImDrawList& l) { l.AddLine({a.x, a.y}, {b.x, b.y}, color, width); });
+                EXPECT_TRUE(same(ours_line, theirs_line)) << "line";
+            }
+        }
+    }
     ImGui::EndFrame();
 }
 

@@ -183,8 +183,8 @@ Rect doc_box(const DiagramShape& s) { return normalized({{s.x, s.y}, {s.x + s.wi
 // on the rectangle's outline, so none is within reach of a pointer outside the rectangle grown
 // by the largest reach; neither is the body.
 bool within_pointer_reach(const Rect& box, Point q, float doc_reach) {
-    return q.x >= box.min.x - doc_reach && q.x <= box.max.x + doc_reach && q.y >= box.min.y - doc_reach &&
-           q.y <= box.max.y + doc_reach;
+    return (q.x >= box.min.x - doc_reach) & (q.x <= box.max.x + doc_reach) & (q.y >= box.min.y - doc_reach) &
+           (q.y <= box.max.y + doc_reach);
 }
 
 // The reach of within_pointer_reach in document units, with a margin for rounding.
@@ -285,34 +285,53 @@ struct DocView {
         : lo(f.view.to_doc(f.clip.min)), hi(f.view.to_doc(f.clip.max)), inv_zoom(1.0f / f.view.zoom) {}
     // Whether `box` (document units) grown by margins in screen points, plus a point for
     // rounding, can reach the clip.
+    // The four comparisons are combined without branches: which of them fails changes from one
+    // item to the next along a row of shapes, a pattern branch prediction does not learn.
     bool near(const Rect& box, float mx, float my) const {
         const float x = (mx + 1) * inv_zoom, y = (my + 1) * inv_zoom;
-        return box.max.x + x >= lo.x && box.min.x - x <= hi.x && box.max.y + y >= lo.y && box.min.y - y <= hi.y;
+        return (box.max.x + x >= lo.x) & (box.min.x - x <= hi.x) & (box.max.y + y >= lo.y) & (box.min.y - y <= hi.y);
+    }
+    bool inside(const Rect& box) const {
+        return (box.min.x >= lo.x) & (box.max.x <= hi.x) & (box.min.y >= lo.y) & (box.max.y <= hi.y);
     }
 };
 
-void paint_connectors(Frame& f, const ShapeIndex& index) {
+// One pass over the shapes for the frame: their ids and boxes (doc_box) in compact form, which
+// may show (in page order) and which lie within reach of the pointer (topmost first).
+struct ShapePass {
+    std::vector<uint64_t> ids;
+    std::vector<Rect> boxes;
+    std::vector<uint32_t> showing_storage;
+    size_t showing_count = 0;
+    std::vector<const DiagramShape*> near_pointer;
+    std::span<const uint32_t> showing() const { return {showing_storage.data(), showing_count}; }
+};
+
+[[gnu::noinline]] void paint_connectors(Frame& f, const ShapeIndex& index, const std::vector<Rect>& boxes) {
     const float z = f.view.zoom;
     const bool full = f.settings.full_detail;
     const float label_size = std::clamp(12.0f * z, 9.0f, 22.0f);
     const bool labels = full || 12.0f * z >= kLegibleTextSize;
     const DocView view(f);
     Route route, thin;
+    const std::vector<DiagramShape>& shapes = f.page.shapes;
     for (const DiagramConnector& c : f.page.connectors) {
-        const DiagramShape* from = index.find(c.from_shape_id);
-        const DiagramShape* to = index.find(c.to_shape_id);
-        if (!from || !to) continue;
+        const int32_t from_at = index.position(c.from_shape_id), to_at = index.position(c.to_shape_id);
+        if ((from_at | to_at) < 0) continue;
+        const DiagramShape* from = &shapes[static_cast<size_t>(from_at)];
+        const DiagramShape* to = &shapes[static_cast<size_t>(to_at)];
         // A first test in document units, with a bound of all that the screen tests below keep:
         // both ports lie on the box around the two shapes, the route leaves it by the stub or the
         // curve's reach (taken over the box's width and height, at least the ports' distance
         // along each axis), the line is as wide as when selected and a label has a line per byte.
+        // A box wholly inside the view needs none of those tests: both ends of the line show.
+        bool inside = false;
         {
-            const float fx1 = from->x + from->width, fy1 = from->y + from->height;
-            const float tx1 = to->x + to->width, ty1 = to->y + to->height;
-            const Rect box{{std::min(std::min(from->x, fx1), std::min(to->x, tx1)),
-                            std::min(std::min(from->y, fy1), std::min(to->y, ty1))},
-                           {std::max(std::max(from->x, fx1), std::max(to->x, tx1)),
-                            std::max(std::max(from->y, fy1), std::max(to->y, ty1))}};
+            const Rect& bf = boxes[static_cast<size_t>(from_at)];
+            const Rect& bt = boxes[static_cast<size_t>(to_at)];
+            const Rect box{{std::min(bf.min.x, bt.min.x), std::min(bf.min.y, bt.min.y)},
+                           {std::max(bf.max.x, bt.max.x), std::max(bf.max.y, bt.max.y)}};
+            inside = view.inside(box);
             const float reach =
                 c.routing == ConnectorRouting::Curved
                     ? std::max(0.42f * ((box.max.x - box.min.x) + (box.max.y - box.min.y)), kConnectorStub)
@@ -322,7 +341,7 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
                 mx = std::max(mx, (f.painter.text_width_bound(label_size, c.label) + 10 * z) / 2 + 2);
                 my = std::max(my, 2 * label_size * (byte_count(c.label) + 1) + 2 * z + 2);
             }
-            if (!view.near(grown(box, reach), mx, my)) continue;
+            if (!inside && !view.near(grown(box, reach), mx, my)) continue;
         }
         const Point ds = port_point(*from, c.from_port), de = port_point(*to, c.to_port);
         const Point s = f.view.to_screen(ds);
@@ -334,8 +353,8 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
         // Every route stays within the box of its ends and their stub or control points, and
         // the label is centred on a point of the route; a connector whose box, grown by what
         // is painted around it, is off the view is skipped unrouted.
-        bool line_visible = false, label_visible = false;
-        {
+        bool line_visible = inside, label_visible = inside && has_label;
+        if (!inside) {
             const Point df = side_direction(c.from_port), dt = side_direction(c.to_port);
             const float reach = c.routing == ConnectorRouting::Curved
                                     ? std::max(0.42f * distance(s, e), kConnectorStub * z)
@@ -359,12 +378,12 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
         if (route.count < 2) continue;
 
         Rect bounds{route.points[0], route.points[0]};
-        for (int i = 1; i < route.count; ++i) {
+        for (int i = 1; i < route.count && !inside; ++i) {
             bounds.min = {std::min(bounds.min.x, route.points[i].x), std::min(bounds.min.y, route.points[i].y)};
             bounds.max = {std::max(bounds.max.x, route.points[i].x), std::max(bounds.max.y, route.points[i].y)};
         }
         // Arrow heads reach at most 1.6 × 18 points beyond the route's bounds.
-        if (line_visible && overlaps(grown(bounds, width + 30.0f), f.clip)) {
+        if (line_visible && (inside || overlaps(grown(bounds, width + 30.0f), f.clip))) {
             if (c.dash == DashStyle::Dashed)
                 paint_dashed_polyline(f.painter, route.span(), color, width);
             else
@@ -399,42 +418,51 @@ void paint_connectors(Frame& f, const ShapeIndex& index) {
 // Decorations (tabs, cloud circles), stroke and shadow stay within this of a shape's rectangle.
 float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
 
-// One pass over the shapes for the frame: which may show (in page order) and which lie within
-// reach of the pointer (topmost first).
-struct ShapePass {
-    std::vector<uint32_t> showing;
-    std::vector<const DiagramShape*> near_pointer;
-};
-
-void pass_over_shapes(const Frame& f, std::optional<Point> pointer, ShapePass& out) {
-    out.showing.clear();
+// The passes over every shape and connector are kept out of line: inlined into the frame, they
+// would share its registers.
+[[gnu::noinline]] void pass_over_shapes(const Frame& f, std::optional<Point> pointer, ShapePass& out) {
+    const auto& shapes = f.page.shapes;
+    const size_t n = shapes.size();
+    out.ids.resize(n);
+    out.boxes.resize(n);
+    if (out.showing_storage.size() < n) out.showing_storage.resize(n);
     out.near_pointer.clear();
+    size_t showing = 0;
     const float z = f.view.zoom;
     const bool full = f.settings.full_detail;
     const float margin = body_margin(z);
     const DocView view(f);
     const Point q = pointer ? f.view.to_doc(*pointer) : Point{};
     const float doc_reach = pointer_doc_reach(f.view);
-    const auto& shapes = f.page.shapes;
-    for (size_t i = 0; i < shapes.size(); ++i) {
+    const bool has_pointer = pointer.has_value();
+    const float bound_em = f.painter.text_bound_em;
+    // Plain pointers: stores through the vectors' own would make every iteration reload them.
+    uint64_t* const ids = out.ids.data();
+    Rect* const boxes = out.boxes.data();
+    uint32_t* const shown = out.showing_storage.data();
+    for (size_t i = 0; i < n; ++i) {
         const DiagramShape& s = shapes[i];
         const Rect box = doc_box(s);
-        if (pointer && within_pointer_reach(box, q, doc_reach)) out.near_pointer.push_back(&s);
+        ids[i] = s.id;
+        boxes[i] = box;
+        if (has_pointer && within_pointer_reach(box, q, doc_reach)) out.near_pointer.push_back(&s);
         // Nothing of a shape reaches further out than its body's margin, its selection (9 points)
         // or its text: centred on the shape, at most half its width bound wide and, with at most
         // one line per byte, its height reach high.
         float reach = std::max(margin + std::max(s.stroke_width * z, 1.0f), 9.0f);
         if (!s.text.empty() && (full || s.font_size * z >= kLegibleTextSize)) {
             const float text_size = std::clamp(s.font_size * z, 8.0f, 48.0f);
-            reach = std::max(std::max(reach, f.painter.text_width_bound(text_size, s.text) / 2),
-                             2 * text_size * (byte_count(s.text) + 1));
+            const float bytes = byte_count(s.text);
+            reach = std::max(std::max(reach, bound_em * text_size * bytes / 2), 2 * text_size * (bytes + 1));
         }
-        if (view.near(box, reach, reach)) out.showing.push_back(static_cast<uint32_t>(i));
+        shown[showing] = static_cast<uint32_t>(i);
+        showing += view.near(box, reach, reach);
     }
+    out.showing_count = showing;
     std::reverse(out.near_pointer.begin(), out.near_pointer.end());
 }
 
-void paint_shapes(Frame& f, const SelectionSet& selected, const std::vector<uint32_t>& showing) {
+[[gnu::noinline]] void paint_shapes(Frame& f, const SelectionSet& selected, std::span<const uint32_t> showing) {
     const float z = f.view.zoom;
     const bool full = f.settings.full_detail;
     const bool shadows = full || 4 * z >= kVisibleShadowOffset;
@@ -812,20 +840,20 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     if (have_pointer) state.cursor = view.to_doc(mouse);
 
     Frame f{page, state, selection, selected_connector, settings, palette, painter, r, clip, view, {}};
-    // Rebuilt on every frame, in storage kept from the last one.
-    static thread_local ShapeIndex index;
-    index.rebuild(page.shapes);
-
-    // Painted bottom to top: page, grid and border, connectors, shapes, port markers.
-    paint_page(f);
-    paint_connectors(f, index);
     // Ports are hovered only where the toolkit sees the pointer over the canvas: not through a
     // window above it, nor while a modal window takes all input.
     const bool pointer_on_canvas = have_pointer && hovered;
+    // Both rebuilt on every frame, in storage kept from the last one.
     static thread_local ShapePass pass;
     pass_over_shapes(f, pointer_on_canvas ? std::optional<Point>(mouse) : std::nullopt, pass);
+    static thread_local ShapeIndex index;
+    index.rebuild(page.shapes, pass.ids);
+
+    // Painted bottom to top: page, grid and border, connectors, shapes, port markers.
+    paint_page(f);
+    paint_connectors(f, index, pass.boxes);
     static thread_local std::vector<uint8_t> selection_flags;
-    paint_shapes(f, SelectionSet(selection, index, &selection_flags), pass.showing);
+    paint_shapes(f, SelectionSet(selection, index, &selection_flags), pass.showing());
 
     // A corner handle takes the press from a port, not the drop of a connector.
     const bool on_corner_handle = !std::holds_alternative<DragConnecting>(state.drag) &&

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+
+#include <imgui_internal.h>
 
 namespace tolvane {
 
@@ -34,6 +37,62 @@ std::span<const ImVec2> without_repeats(std::span<const Point> points, std::vect
     for (const Point& p : points)
         if (scratch.empty() || !is_repeat(scratch.back(), iv(p))) scratch.push_back(iv(p));
     return scratch;
+}
+
+// ImDrawList::AddPolyline for one open segment, where it takes its anti-aliased path for lines
+// wider than the fringe without a texture: the same vertices and indices, written without its
+// general loops and scratch buffers (zoomed out, a page is thousands of such short lines).
+// False, with nothing written, where the toolkit would take another path.
+bool add_thick_segment(ImDrawList* list, ImVec2 a, ImVec2 b, ImU32 col, float thickness) {
+    const float aa = list->_FringeScale;
+    if (!(list->Flags & ImDrawListFlags_AntiAliasedLines) || thickness <= aa) return false;
+    thickness = ImMax(thickness, 1.0f);
+    const int integer_thickness = static_cast<int>(thickness);
+    const float fractional_thickness = thickness - static_cast<float>(integer_thickness);
+    if ((list->Flags & ImDrawListFlags_AntiAliasedLinesUseTex) && integer_thickness < IM_DRAWLIST_TEX_LINES_WIDTH_MAX &&
+        fractional_thickness <= 0.00001f && aa == 1.0f)
+        return false;
+
+    // The segment's normal, as the toolkit normalises it; at the end point it is the average of
+    // the two (equal) normals, corrected as at a join.
+    float dx = b.x - a.x, dy = b.y - a.y;
+    const float d2 = dx * dx + dy * dy;
+    if (d2 > 0.0f) {
+        const float inv_len = ImRsqrt(d2);
+        dx *= inv_len;
+        dy *= inv_len;
+    }
+    const ImVec2 n{dy, -dx};
+    float mx = (n.x + n.x) * 0.5f, my = (n.y + n.y) * 0.5f;
+    const float m2 = mx * mx + my * my;
+    if (m2 > 0.000001f) {
+        const float inv_len2 = ImMin(1.0f / m2, 100.0f);
+        mx *= inv_len2;
+        my *= inv_len2;
+    }
+    const float inner = (thickness - aa) * 0.5f, outer = inner + aa;
+    const ImVec2 uv = list->_Data->TexUvWhitePixel;
+    const ImU32 col_trans = col & ~IM_COL32_A_MASK;
+
+    list->PrimReserve(18, 8);
+    const auto i1 = static_cast<ImDrawIdx>(list->_VtxCurrentIdx), i2 = static_cast<ImDrawIdx>(i1 + 4);
+    ImDrawIdx* idx = list->_IdxWritePtr;
+    ImDrawVert* vtx = list->_VtxWritePtr;
+    list->_IdxWritePtr = idx + 18;
+    list->_VtxWritePtr = vtx + 8;
+    const ImDrawIdx order[18] = {
+        ImDrawIdx(i2 + 1), ImDrawIdx(i1 + 1), ImDrawIdx(i1 + 2), ImDrawIdx(i1 + 2), ImDrawIdx(i2 + 2), ImDrawIdx(i2 + 1),
+        ImDrawIdx(i2 + 1), ImDrawIdx(i1 + 1), ImDrawIdx(i1 + 0), ImDrawIdx(i1 + 0), ImDrawIdx(i2 + 0), ImDrawIdx(i2 + 1),
+        ImDrawIdx(i2 + 2), ImDrawIdx(i1 + 2), ImDrawIdx(i1 + 3), ImDrawIdx(i1 + 3), ImDrawIdx(i2 + 3), ImDrawIdx(i2 + 2)};
+    std::memcpy(idx, order, sizeof order);
+    const ImDrawVert verts[8] = {
+        {{a.x + n.x * outer, a.y + n.y * outer}, uv, col_trans}, {{a.x + n.x * inner, a.y + n.y * inner}, uv, col},
+        {{a.x - n.x * inner, a.y - n.y * inner}, uv, col},       {{a.x - n.x * outer, a.y - n.y * outer}, uv, col_trans},
+        {{b.x + mx * outer, b.y + my * outer}, uv, col_trans},   {{b.x + mx * inner, b.y + my * inner}, uv, col},
+        {{b.x - mx * inner, b.y - my * inner}, uv, col},         {{b.x - mx * outer, b.y - my * outer}, uv, col_trans}};
+    std::memcpy(static_cast<void*>(vtx), verts, sizeof verts);
+    list->_VtxCurrentIdx += 8;
+    return true;
 }
 
 // A rounded corner departs from a square one by 0.3 of its radius: under 1.5 points that is
@@ -70,7 +129,10 @@ void DrawListPainter::stroke_rect(Rect r, uint32_t color, float rounding, float 
 }
 
 void DrawListPainter::line(Point a, Point b, uint32_t color, float width) {
-    list_->AddLine(iv(a), iv(b), color, width);
+    // As AddLine, which offsets both ends by half a pixel.
+    if ((color & IM_COL32_A_MASK) == 0) return;
+    if (!add_thick_segment(list_, {a.x + 0.5f, a.y + 0.5f}, {b.x + 0.5f, b.y + 0.5f}, color, width))
+        list_->AddLine(iv(a), iv(b), color, width);
 }
 
 void DrawListPainter::polyline(std::span<const Point> points, uint32_t color, float width) {
@@ -87,6 +149,7 @@ void DrawListPainter::polyline(std::span<const Point> points, uint32_t color, fl
             first = i;
         }
     }
+    if (pts.size() - first == 2 && add_thick_segment(list_, pts[first], pts[first + 1], color, width)) return;
     list_->AddPolyline(pts.data() + first, static_cast<int>(pts.size() - first), color, ImDrawFlags_None, width);
 }
 
