@@ -15,6 +15,11 @@ bool is_vertical(Point dir) { return std::fabs(dir.y) > 0.5f; }
 
 void route_connector(Point s, PortSide from, Point e, PortSide to, ConnectorRouting routing, float stub,
                      Route& out) {
+    route_connector(s, from, e, to, routing, stub, out, 20);
+}
+
+void route_connector(Point s, PortSide from, Point e, PortSide to, ConnectorRouting routing, float stub,
+                     Route& out, int curve_segments) {
     const Point df = side_direction(from);
     const Point dt = side_direction(to);
     Point* p = out.points;
@@ -43,11 +48,20 @@ void route_connector(Point s, PortSide from, Point e, PortSide to, ConnectorRout
             }
         };
         static const Weights weights;
-        for (int i = 0; i <= 20; ++i) {
-            const float* k = weights.w[i];
-            p[i] = k[0] * s + k[1] * c1 + k[2] * c2 + k[3] * e;
+        const int n = std::clamp(curve_segments, 1, 20);
+        if (n == 20) {
+            for (int i = 0; i <= 20; ++i) {
+                const float* k = weights.w[i];
+                p[i] = k[0] * s + k[1] * c1 + k[2] * c2 + k[3] * e;
+            }
+        } else {
+            for (int i = 0; i <= n; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(n);
+                const float u = 1.0f - t;
+                p[i] = (u * u * u) * s + (3 * u * u * t) * c1 + (3 * u * t * t) * c2 + (t * t * t) * e;
+            }
         }
-        out.count = 21;
+        out.count = n + 1;
         return;
     }
     case ConnectorRouting::Orthogonal: break;

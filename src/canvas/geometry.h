@@ -61,6 +61,11 @@ struct Route {
 // `stub` is the straight piece at each port, in the points' units.
 void route_connector(Point start, PortSide from, Point end, PortSide to, ConnectorRouting routing,
                      float stub, Route& out);
+// The same, with a curve sampled at `curve_segments` + 1 evenly spaced parameters instead of 21
+// (1 to 20 segments; those of 20 are the same samples, and every sample of fewer is one of them
+// where 20 is a multiple of the count). Other routes are unchanged.
+void route_connector(Point start, PortSide from, Point end, PortSide to, ConnectorRouting routing,
+                     float stub, Route& out, int curve_segments);
 std::vector<Point> route_connector(Point start, PortSide from, Point end, PortSide to,
                                    ConnectorRouting routing, float stub);
 

@@ -88,6 +88,29 @@ TEST(RouteConnector, StraightAndCurved) {
     EXPECT_NEAR(wide[10].y, 0.75f * 84.0f, 1e-3);
 }
 
+// A curve sampled at fewer segments keeps its ends and passes through samples of the full curve;
+// the count is kept within 1 to 20, and other routes ignore it.
+TEST(RouteConnector, CurveSampledAtFewerSegments) {
+    Route full, fewer;
+    route_connector({3, 7}, PortSide::Right, {-40, 90}, PortSide::Top, ConnectorRouting::Curved, 24, full);
+    ASSERT_EQ(full.count, 21);
+    struct Case { int asked, segments; };
+    for (Case k : {Case{1, 1}, Case{2, 2}, Case{4, 4}, Case{5, 5}, Case{10, 10}, Case{20, 20}, Case{0, 1},
+                   Case{-3, 1}, Case{64, 20}, Case{3, 3}, Case{7, 7}}) {
+        SCOPED_TRACE(k.asked);
+        route_connector({3, 7}, PortSide::Right, {-40, 90}, PortSide::Top, ConnectorRouting::Curved, 24, fewer,
+                        k.asked);
+        ASSERT_EQ(fewer.count, k.segments + 1);
+        EXPECT_EQ(fewer.points[0], full.points[0]);
+        EXPECT_EQ(fewer.points[k.segments], full.points[20]);
+        if (20 % k.segments == 0)
+            for (int i = 0; i <= k.segments; ++i) EXPECT_EQ(fewer.points[i], full.points[i * (20 / k.segments)]) << i;
+    }
+    route_connector({3, 7}, PortSide::Right, {-40, 90}, PortSide::Top, ConnectorRouting::Orthogonal, 24, fewer, 2);
+    route_connector({3, 7}, PortSide::Right, {-40, 90}, PortSide::Top, ConnectorRouting::Orthogonal, 24, full);
+    EXPECT_TRUE(std::equal(fewer.span().begin(), fewer.span().end(), full.span().begin(), full.span().end()));
+}
+
 TEST(HitTestShape, EdgesAndStacking) {
     const std::vector<DiagramShape> shapes = {shape(1, 0, 0, 100, 50), shape(2, 50, 25, 100, 50)};
     EXPECT_EQ(hit_test_shape(shapes, {10, 10}), 1u);

@@ -374,7 +374,16 @@ struct ShapePass {
             }
             if (!line_visible && !label_visible) continue;
         }
-        route_connector(s, c.from_port, e, c.to_port, c.routing, kConnectorStub * z, route);
+        // A solid curve is sampled at about one point per kRoutePointSpacing along its control
+        // polygon, which is at most 4 m + |e - s| long: a small one at a few points instead of
+        // 21 (dashes restart at every sample, so dashed curves keep all of them).
+        int curve_segments = 20;
+        if (c.routing == ConnectorRouting::Curved && !full && c.dash != DashStyle::Dashed) {
+            const float d = distance(s, e);
+            const float m = std::max(0.42f * d, kConnectorStub * z);
+            curve_segments = static_cast<int>(std::min(std::ceil((4 * m + d) / kRoutePointSpacing), 20.0f));
+        }
+        route_connector(s, c.from_port, e, c.to_port, c.routing, kConnectorStub * z, route, curve_segments);
         if (route.count < 2) continue;
 
         Rect bounds{route.points[0], route.points[0]};
@@ -414,6 +423,34 @@ struct ShapePass {
         }
     }
 }
+
+// Square-cornered rectangles collected and painted together through fill_rects, in order: to be
+// flushed before anything else is painted over them.
+class RectBatch {
+public:
+    explicit RectBatch(Painter& painter) : painter_(painter) {}
+    ~RectBatch() { flush(); }
+    RectBatch(const RectBatch&) = delete;
+    RectBatch& operator=(const RectBatch&) = delete;
+
+    void add(Rect r, uint32_t color) {
+        rects_[count_] = r;
+        colors_[count_] = color;
+        if (++count_ == kSize) flush();
+    }
+    void flush() {
+        if (count_ == 0) return;
+        painter_.fill_rects({rects_, count_}, {colors_, count_});
+        count_ = 0;
+    }
+
+private:
+    static constexpr size_t kSize = 256;
+    Painter& painter_;
+    Rect rects_[kSize];
+    uint32_t colors_[kSize];
+    size_t count_ = 0;
+};
 
 // Decorations (tabs, cloud circles), stroke and shadow stay within this of a shape's rectangle.
 float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
@@ -467,6 +504,9 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     const bool full = f.settings.full_detail;
     const bool shadows = full || 4 * z >= kVisibleShadowOffset;
     const float body_margin = tolvane::body_margin(z);
+    // Zoomed out, most of what is painted here is plain rectangles: tiny shapes and the squares
+    // of overlapping handles.
+    RectBatch rects(f.painter);
     for (uint32_t i : showing) {
         const DiagramShape& s = f.page.shapes[i];
         const float stroke_width = std::max(s.stroke_width * z, 1.0f);
@@ -477,10 +517,11 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
         if (overlaps(grown(nr, body_margin + stroke_width), f.clip)) {
             if (!full && std::min(nr.max.x - nr.min.x, nr.max.y - nr.min.y) <= kTinyShape) {
                 if (s.kind != ShapeKind::TextOnly)
-                    f.painter.fill_rect(grown(nr, stroke_width / 2), to_gui_color(s.stroke_color), 0);
+                    rects.add(grown(nr, stroke_width / 2), to_gui_color(s.stroke_color));
                 else if (s.fill_color.a != 0)
-                    f.painter.fill_rect(nr, to_gui_color(s.fill_color), 0);
+                    rects.add(nr, to_gui_color(s.fill_color));
             } else {
+                rects.flush();
                 if (shadows && s.shadow == ShadowStyle::Dropped && s.kind != ShapeKind::TextOnly)
                     f.painter.fill_rect({{sr.min.x + 4 * z, sr.min.y + 4 * z}, {sr.max.x + 4 * z, sr.max.y + 4 * z}},
                                         kShapeShadow, 5 * z);
@@ -492,11 +533,15 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
             const float size = text_size;
             const Point c{(sr.min.x + sr.max.x) / 2, (sr.min.y + sr.max.y) / 2};
             const float half_width = f.painter.text_width_bound(size, s.text) / 2;
+            const float half_height = text_reach(s.text, size);
             if (c.x + half_width >= f.clip.min.x && c.x - half_width <= f.clip.max.x &&
-                c.y + text_reach(s.text, size) >= f.clip.min.y && c.y - text_reach(s.text, size) <= f.clip.max.y) {
+                c.y + half_height >= f.clip.min.y && c.y - half_height <= f.clip.max.y) {
                 const Point ts = f.painter.text_size(size, s.text);
                 const Rect tr{{c.x - ts.x / 2, c.y - ts.y / 2}, {c.x + ts.x / 2, c.y + ts.y / 2}};
-                if (overlaps(tr, f.clip)) f.painter.text(tr.min, size, to_gui_color(s.text_color), s.text);
+                if (overlaps(tr, f.clip)) {
+                    rects.flush();
+                    f.painter.text(tr.min, size, to_gui_color(s.text_color), s.text);
+                }
             }
         }
         // The outline and handles reach 3 + 3.5 points and half a stroke beyond the rectangle.
@@ -505,24 +550,23 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
         // Handles at most 7 points apart along the outline (7 wide, opaque and painted after it)
         // cover it whole, rounded corners included.
         const bool outline_covered = std::fabs(g.max.x - g.min.x) <= 14 && std::fabs(g.max.y - g.min.y) <= 14;
-        if (full || !outline_covered) f.painter.stroke_rect(g, f.palette.slot[12], 3, 1.5f);
         // Handles that overlap their neighbours make one small blob, where the anti-aliasing of
         // their outlines does not show: each is painted as two plain squares, the outline's outer
         // edge (half its 1.5-point stroke beyond the line drawn half a point inside) in the accent
         // and the white inside it, the same picture at a fraction of the cost.
         if (!full && outline_covered) {
-            Rect squares[2 * std::size(kHandles)];
-            uint32_t colors[2 * std::size(kHandles)];
-            for (size_t i = 0; i < std::size(kHandles); ++i) {
-                const Point hc = handle_center(g, kHandles[i]);
-                squares[2 * i] = grown({hc, hc}, kHandleOuter);
-                squares[2 * i + 1] = grown({hc, hc}, kHandleOuter - 1.5f);
-                colors[2 * i] = f.palette.slot[12];
-                colors[2 * i + 1] = kWhite;
+            const float cx = (g.min.x + g.max.x) / 2, cy = (g.min.y + g.max.y) / 2;
+            // In the order of kHandles.
+            const Point centers[] = {g.min, {cx, g.min.y}, {g.max.x, g.min.y}, {g.max.x, cy},
+                                     g.max, {cx, g.max.y}, {g.min.x, g.max.y}, {g.min.x, cy}};
+            for (const Point& hc : centers) {
+                rects.add(grown({hc, hc}, kHandleOuter), f.palette.slot[12]);
+                rects.add(grown({hc, hc}, kHandleOuter - 1.5f), kWhite);
             }
-            f.painter.fill_rects(squares, colors);
             continue;
         }
+        rects.flush();
+        f.painter.stroke_rect(g, f.palette.slot[12], 3, 1.5f);
         for (ResizeHandle h : kHandles) {
             const Point hc = handle_center(g, h);
             const Rect hr{{hc.x - 3.5f, hc.y - 3.5f}, {hc.x + 3.5f, hc.y + 3.5f}};
