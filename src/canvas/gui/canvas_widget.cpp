@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "canvas/canvas_rules.h"
+#include "canvas/gui/signed_box.h"
 #include "canvas/shape_index.h"
 
 namespace tolvane {
@@ -18,6 +19,8 @@ constexpr uint32_t kShapeShadow = IM_COL32(0, 0, 0, 34);
 // Level of detail. Text whose own size at this zoom (before the lower limit of its font size)
 // is below this many points is not painted: it would show as a smudge larger than its shape.
 constexpr float kLegibleTextSize = 4.0f;
+// Shape texts are painted at their font size times the zoom, kept within these sizes.
+constexpr float kSmallestText = 8.0f, kLargestText = 48.0f;
 // A shape whose smaller side on screen is at most this many points is all outline: it is
 // painted as one rectangle in its stroke colour.
 constexpr float kTinyShape = 2.0f;
@@ -279,40 +282,44 @@ std::span<const Point> thinned(const Route& route, Route& out) {
 
 // The clip in document units, for first tests that need no screen positions.
 struct DocView {
-    Point lo, hi;
+    SignedBox limit;   // for reaches
+    SignedBox inner;   // for within
     float inv_zoom;
-    explicit DocView(const Frame& f)
-        : lo(f.view.to_doc(f.clip.min)), hi(f.view.to_doc(f.clip.max)), inv_zoom(1.0f / f.view.zoom) {}
+    explicit DocView(const Frame& f) : inv_zoom(1.0f / f.view.zoom) {
+        const Rect doc{f.view.to_doc(f.clip.min), f.view.to_doc(f.clip.max)};
+        limit = limit_of(doc);
+        inner = SignedBox::of(doc);
+    }
     // Whether `box` (document units) grown by margins in screen points, plus a point for
     // rounding, can reach the clip.
-    // The four comparisons are combined without branches: which of them fails changes from one
-    // item to the next along a row of shapes, a pattern branch prediction does not learn.
-    bool near(const Rect& box, float mx, float my) const {
-        const float x = (mx + 1) * inv_zoom, y = (my + 1) * inv_zoom;
-        return (box.max.x + x >= lo.x) & (box.min.x - x <= hi.x) & (box.max.y + y >= lo.y) & (box.min.y - y <= hi.y);
+    bool near(const SignedBox& box, float mx, float my) const {
+        return reaches(box, growth((mx + 1) * inv_zoom, (my + 1) * inv_zoom), limit);
     }
-    bool inside(const Rect& box) const {
-        return (box.min.x >= lo.x) & (box.max.x <= hi.x) & (box.min.y >= lo.y) & (box.max.y <= hi.y);
-    }
+    bool inside(const SignedBox& box) const { return within(box, inner); }
 };
 
-// One pass over the shapes for the frame: their ids and boxes (doc_box) in compact form, which
-// may show (in page order) and which lie within reach of the pointer (topmost first).
+// One pass over the shapes for the frame: their ids and boxes in compact form, which may show
+// (in page order) and which lie within reach of the pointer (topmost first).
 struct ShapePass {
     std::vector<uint64_t> ids;
-    std::vector<Rect> boxes;
+    std::vector<SignedBox> boxes;
     std::vector<uint32_t> showing_storage;
     size_t showing_count = 0;
     std::vector<const DiagramShape*> near_pointer;
     std::span<const uint32_t> showing() const { return {showing_storage.data(), showing_count}; }
 };
 
-[[gnu::noinline]] void paint_connectors(Frame& f, const ShapeIndex& index, const std::vector<Rect>& boxes) {
+[[gnu::noinline]] void paint_connectors(Frame& f, const ShapeIndex& index, const std::vector<SignedBox>& boxes) {
     const float z = f.view.zoom;
     const bool full = f.settings.full_detail;
     const float label_size = std::clamp(12.0f * z, 9.0f, 22.0f);
     const bool labels = full || 12.0f * z >= kLegibleTextSize;
     const DocView view(f);
+    // The first test's bound of a label's half width and half height: a few points plus so
+    // much per byte, taken without a branch (labels off count no bytes).
+    const float label_on = labels ? 1.0f : 0.0f;
+    const float label_x_per_byte = f.painter.text_bound_em * label_size / 2, label_x = 5 * z + 2;
+    const float label_y_per_byte = 2 * label_size, label_y = 2 * label_size + 2 * z + 2;
     Route route, thin;
     const std::vector<DiagramShape>& shapes = f.page.shapes;
     for (const DiagramConnector& c : f.page.connectors) {
@@ -327,21 +334,21 @@ struct ShapePass {
         // A box wholly inside the view needs none of those tests: both ends of the line show.
         bool inside = false;
         {
-            const Rect& bf = boxes[static_cast<size_t>(from_at)];
-            const Rect& bt = boxes[static_cast<size_t>(to_at)];
-            const Rect box{{std::min(bf.min.x, bt.min.x), std::min(bf.min.y, bt.min.y)},
-                           {std::max(bf.max.x, bt.max.x), std::max(bf.max.y, bt.max.y)}};
+            const SignedBox box = unite(boxes[static_cast<size_t>(from_at)], boxes[static_cast<size_t>(to_at)]);
             inside = view.inside(box);
-            const float reach =
-                c.routing == ConnectorRouting::Curved
-                    ? std::max(0.42f * ((box.max.x - box.min.x) + (box.max.y - box.min.y)), kConnectorStub)
-                    : kConnectorStub;
-            float mx = std::max(c.stroke_width * z, 1.5f) + 33.0f, my = mx;
-            if (labels && !c.label.empty()) {
-                mx = std::max(mx, (f.painter.text_width_bound(label_size, c.label) + 10 * z) / 2 + 2);
-                my = std::max(my, 2 * label_size * (byte_count(c.label) + 1) + 2 * z + 2);
+            if (!inside) {
+                const float reach = c.routing == ConnectorRouting::Curved
+                                        ? std::max(0.42f * box.extent(), kConnectorStub)
+                                        : kConnectorStub;
+                const float line = std::max(c.stroke_width * z, 1.5f) + 33.0f;
+                const float bytes = byte_count(c.label) * label_on;
+                const float has = bytes > 0 ? 1.0f : 0.0f;
+                const float mx = std::max(line, bytes * label_x_per_byte + has * label_x);
+                const float my = std::max(line, bytes * label_y_per_byte + has * label_y);
+                if (!reaches(box, growth(reach + (mx + 1) * view.inv_zoom, reach + (my + 1) * view.inv_zoom),
+                             view.limit))
+                    continue;
             }
-            if (!inside && !view.near(grown(box, reach), mx, my)) continue;
         }
         const Point ds = port_point(*from, c.from_port), de = port_point(*to, c.to_port);
         const Point s = f.view.to_screen(ds);
@@ -462,37 +469,98 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     const size_t n = shapes.size();
     out.ids.resize(n);
     out.boxes.resize(n);
-    if (out.showing_storage.size() < n) out.showing_storage.resize(n);
+    if (out.showing_storage.size() < n + 4) out.showing_storage.resize(n + 4);
     out.near_pointer.clear();
     size_t showing = 0;
     const float z = f.view.zoom;
-    const bool full = f.settings.full_detail;
     const float margin = body_margin(z);
     const DocView view(f);
     const Point q = pointer ? f.view.to_doc(*pointer) : Point{};
     const float doc_reach = pointer_doc_reach(f.view);
     const bool has_pointer = pointer.has_value();
-    const float bound_em = f.painter.text_bound_em;
+    // Nothing of a shape reaches further out than its body's margin, its selection (9 points)
+    // or its text: centred on the shape, at most half its width bound wide and, with at most
+    // one line per byte, its height reach high, at the largest text size. The bound is loose
+    // (paint_shapes tests the text itself) and takes no branch.
+    const float text_reach_per_byte = kLargestText * std::max(f.painter.text_bound_em / 2, 2.0f);
+    const auto reach_of = [&](float stroke_width, float bytes) {
+        return std::max(std::max(margin + std::max(stroke_width * z, 1.0f), 9.0f),
+                        bytes * text_reach_per_byte + (bytes > 0 ? 2 * kLargestText : 0.0f));
+    };
+    // The pointer as a limit: a box grown by the reach holds it.
+    const SignedBox pointer_limit = limit_of({q, q});
+    const SignedBox pointer_growth = growth(doc_reach, doc_reach);
     // Plain pointers: stores through the vectors' own would make every iteration reload them.
     uint64_t* const ids = out.ids.data();
-    Rect* const boxes = out.boxes.data();
+    SignedBox* const boxes = out.boxes.data();
     uint32_t* const shown = out.showing_storage.data();
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+#ifdef TOLVANE_SIGNED_BOX_SSE
+    // Four shapes at a time: their fields gathered into lanes, then every test on all four at
+    // once, with the same operations as the loop below.
+    const __m128 lo_x = _mm_set1_ps(view.limit.v[2]), lo_y = _mm_set1_ps(view.limit.v[3]);  // -min
+    const __m128 hi_x = _mm_set1_ps(view.limit.v[0]), hi_y = _mm_set1_ps(view.limit.v[1]);
+    const __m128 q_x = _mm_set1_ps(pointer_limit.v[0]), q_y = _mm_set1_ps(pointer_limit.v[1]);
+    const __m128 nq_x = _mm_set1_ps(pointer_limit.v[2]), nq_y = _mm_set1_ps(pointer_limit.v[3]);
+    const __m128 pointer_r = _mm_set1_ps(doc_reach);
+    const __m128 sign = _mm_set1_ps(-0.0f), one = _mm_set1_ps(1.0f), nine = _mm_set1_ps(9.0f);
+    const __m128 zoom = _mm_set1_ps(z), inv_zoom = _mm_set1_ps(view.inv_zoom), margins = _mm_set1_ps(margin);
+    const __m128 per_byte = _mm_set1_ps(text_reach_per_byte), text_floor = _mm_set1_ps(2 * kLargestText);
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4) {
+        alignas(16) float x[4], y[4], x1[4], y1[4], stroke[4], bytes[4];
+        for (size_t j = 0; j < 4; ++j) {
+            const DiagramShape& s = shapes[i + j];
+            ids[i + j] = s.id;
+            x[j] = s.x;
+            y[j] = s.y;
+            x1[j] = s.x + s.width;
+            y1[j] = s.y + s.height;
+            stroke[j] = s.stroke_width;
+            bytes[j] = byte_count(s.text);
+        }
+        const __m128 vx = _mm_load_ps(x), vy = _mm_load_ps(y), vx1 = _mm_load_ps(x1), vy1 = _mm_load_ps(y1);
+        // std::min(a, b) is (b < a ? b : a), std::max(a, b) is (a < b ? b : a).
+        __m128 min_x = _mm_min_ps(vx1, vx), min_y = _mm_min_ps(vy1, vy);
+        __m128 neg_max_x = _mm_xor_ps(_mm_max_ps(vx1, vx), sign), neg_max_y = _mm_xor_ps(_mm_max_ps(vy1, vy), sign);
+        const __m128 b = _mm_load_ps(bytes);
+        const __m128 body = _mm_max_ps(nine, _mm_add_ps(margins, _mm_max_ps(one, _mm_mul_ps(_mm_load_ps(stroke), zoom))));
+        const __m128 text = _mm_add_ps(_mm_mul_ps(b, per_byte), _mm_and_ps(_mm_cmpgt_ps(b, zero), text_floor));
+        const __m128 r = _mm_mul_ps(_mm_add_ps(_mm_max_ps(text, body), one), inv_zoom);
+        const __m128 in_view =
+            _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_sub_ps(min_x, r), hi_x), _mm_cmple_ps(_mm_sub_ps(min_y, r), hi_y)),
+                       _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(neg_max_x, r), lo_x),
+                                  _mm_cmple_ps(_mm_sub_ps(neg_max_y, r), lo_y)));
+        const int visible = _mm_movemask_ps(in_view);
+        for (int j = 0; j < 4; ++j) {
+            shown[showing] = static_cast<uint32_t>(i + j);
+            showing += (visible >> j) & 1;
+        }
+        if (has_pointer) {
+            const __m128 near = _mm_and_ps(
+                _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(min_x, pointer_r), q_x), _mm_cmple_ps(_mm_sub_ps(min_y, pointer_r), q_y)),
+                _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(neg_max_x, pointer_r), nq_x),
+                           _mm_cmple_ps(_mm_sub_ps(neg_max_y, pointer_r), nq_y)));
+            if (const int m = _mm_movemask_ps(near))
+                for (int j = 0; j < 4; ++j)
+                    if ((m >> j) & 1) out.near_pointer.push_back(&shapes[i + j]);
+        }
+        // The four boxes in signed form, one per shape.
+        _MM_TRANSPOSE4_PS(min_x, min_y, neg_max_x, neg_max_y);
+        _mm_store_ps(boxes[i].v, min_x);
+        _mm_store_ps(boxes[i + 1].v, min_y);
+        _mm_store_ps(boxes[i + 2].v, neg_max_x);
+        _mm_store_ps(boxes[i + 3].v, neg_max_y);
+    }
+#endif
+    for (; i < n; ++i) {
         const DiagramShape& s = shapes[i];
-        const Rect box = doc_box(s);
+        const SignedBox box = SignedBox::of_shape(s.x, s.y, s.width, s.height);
         ids[i] = s.id;
         boxes[i] = box;
-        if (has_pointer && within_pointer_reach(box, q, doc_reach)) out.near_pointer.push_back(&s);
-        // Nothing of a shape reaches further out than its body's margin, its selection (9 points)
-        // or its text: centred on the shape, at most half its width bound wide and, with at most
-        // one line per byte, its height reach high.
-        float reach = std::max(margin + std::max(s.stroke_width * z, 1.0f), 9.0f);
-        if (!s.text.empty() && (full || s.font_size * z >= kLegibleTextSize)) {
-            const float text_size = std::clamp(s.font_size * z, 8.0f, 48.0f);
-            const float bytes = byte_count(s.text);
-            reach = std::max(std::max(reach, bound_em * text_size * bytes / 2), 2 * text_size * (bytes + 1));
-        }
+        if (has_pointer && reaches(box, pointer_growth, pointer_limit)) out.near_pointer.push_back(&s);
         shown[showing] = static_cast<uint32_t>(i);
+        const float reach = reach_of(s.stroke_width, byte_count(s.text));
         showing += view.near(box, reach, reach);
     }
     out.showing_count = showing;
@@ -511,7 +579,7 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
         const DiagramShape& s = f.page.shapes[i];
         const float stroke_width = std::max(s.stroke_width * z, 1.0f);
         const bool has_text = !s.text.empty() && (full || s.font_size * z >= kLegibleTextSize);
-        const float text_size = std::clamp(s.font_size * z, 8.0f, 48.0f);
+        const float text_size = std::clamp(s.font_size * z, kSmallestText, kLargestText);
         const Rect sr = f.view.shape_rect(s);
         const Rect nr = normalized(sr);
         if (overlaps(grown(nr, body_margin + stroke_width), f.clip)) {
