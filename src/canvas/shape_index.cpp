@@ -8,6 +8,7 @@ template <typename IdOf>
 void ShapeIndex::build(size_t count, IdOf id_of) {
     base_ = 0;
     table_.clear();
+    table_size_ = 0;
     entries_.clear();
     if (count == 0 || count >= INT32_MAX) return;
     uint64_t lo = id_of(0), hi = lo;
@@ -19,6 +20,7 @@ void ShapeIndex::build(size_t count, IdOf id_of) {
         base_ = lo;
         table_.assign(static_cast<size_t>(hi - lo + 1), -1);
         for (size_t i = count; i-- > 0;) table_[static_cast<size_t>(id_of(i) - lo)] = static_cast<int32_t>(i);
+        table_size_ = table_.size();
         return;
     }
     entries_.reserve(count);

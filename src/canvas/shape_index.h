@@ -31,9 +31,10 @@ public:
     }
     // Where in the shapes the first one with `id` is, or -1.
     int32_t position(uint64_t id) const {
-        if (table_.empty()) return position_sorted(id);
-        if (id < base_ || id - base_ >= table_.size()) return -1;
-        return table_[static_cast<size_t>(id - base_)];
+        // One unsigned comparison: an id below the base wraps around past the table's size.
+        const uint64_t k = id - base_;
+        if (k < table_size_) return table_[static_cast<size_t>(k)];
+        return table_size_ != 0 ? -1 : position_sorted(id);
     }
     // The lowest and highest id when the index keeps a table over that range.
     std::optional<std::pair<uint64_t, uint64_t>> dense_range() const {
@@ -60,6 +61,7 @@ private:
     // searched.
     uint64_t base_ = 0;
     std::vector<int32_t> table_;
+    uint64_t table_size_ = 0;  // table_.size(), kept for the lookup's one comparison
     std::vector<Entry> entries_;
 };
 

@@ -103,8 +103,9 @@ TEST(RouteConnector, CurveSampledAtFewerSegments) {
         ASSERT_EQ(fewer.count, k.segments + 1);
         EXPECT_EQ(fewer.points[0], full.points[0]);
         EXPECT_EQ(fewer.points[k.segments], full.points[20]);
-        if (20 % k.segments == 0)
+        if (20 % k.segments == 0) {
             for (int i = 0; i <= k.segments; ++i) EXPECT_EQ(fewer.points[i], full.points[i * (20 / k.segments)]) << i;
+        }
     }
     route_connector({3, 7}, PortSide::Right, {-40, 90}, PortSide::Top, ConnectorRouting::Orthogonal, 24, fewer, 2);
     route_connector({3, 7}, PortSide::Right, {-40, 90}, PortSide::Top, ConnectorRouting::Orthogonal, 24, full);
