@@ -508,23 +508,21 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     const __m128 per_byte = _mm_set1_ps(text_reach_per_byte), text_floor = _mm_set1_ps(2 * kLargestText);
     const __m128 zero = _mm_setzero_ps();
     for (; i + 4 <= n; i += 4) {
-        alignas(16) float x[4], y[4], x1[4], y1[4], stroke[4], bytes[4];
-        for (size_t j = 0; j < 4; ++j) {
-            const DiagramShape& s = shapes[i + j];
-            ids[i + j] = s.id;
-            x[j] = s.x;
-            y[j] = s.y;
-            x1[j] = s.x + s.width;
-            y1[j] = s.y + s.height;
-            stroke[j] = s.stroke_width;
-            bytes[j] = byte_count(s.text);
-        }
-        const __m128 vx = _mm_load_ps(x), vy = _mm_load_ps(y), vx1 = _mm_load_ps(x1), vy1 = _mm_load_ps(y1);
+        // Lanes built from registers: four scalar stores read back as one vector would stall.
+        const DiagramShape &s0 = shapes[i], &s1 = shapes[i + 1], &s2 = shapes[i + 2], &s3 = shapes[i + 3];
+        ids[i] = s0.id;
+        ids[i + 1] = s1.id;
+        ids[i + 2] = s2.id;
+        ids[i + 3] = s3.id;
+        const __m128 vx = _mm_setr_ps(s0.x, s1.x, s2.x, s3.x), vy = _mm_setr_ps(s0.y, s1.y, s2.y, s3.y);
+        const __m128 vx1 = _mm_add_ps(vx, _mm_setr_ps(s0.width, s1.width, s2.width, s3.width));
+        const __m128 vy1 = _mm_add_ps(vy, _mm_setr_ps(s0.height, s1.height, s2.height, s3.height));
+        const __m128 stroke = _mm_setr_ps(s0.stroke_width, s1.stroke_width, s2.stroke_width, s3.stroke_width);
+        const __m128 b = _mm_setr_ps(byte_count(s0.text), byte_count(s1.text), byte_count(s2.text), byte_count(s3.text));
         // std::min(a, b) is (b < a ? b : a), std::max(a, b) is (a < b ? b : a).
         __m128 min_x = _mm_min_ps(vx1, vx), min_y = _mm_min_ps(vy1, vy);
         __m128 neg_max_x = _mm_xor_ps(_mm_max_ps(vx1, vx), sign), neg_max_y = _mm_xor_ps(_mm_max_ps(vy1, vy), sign);
-        const __m128 b = _mm_load_ps(bytes);
-        const __m128 body = _mm_max_ps(nine, _mm_add_ps(margins, _mm_max_ps(one, _mm_mul_ps(_mm_load_ps(stroke), zoom))));
+        const __m128 body = _mm_max_ps(nine, _mm_add_ps(margins, _mm_max_ps(one, _mm_mul_ps(stroke, zoom))));
         const __m128 text = _mm_add_ps(_mm_mul_ps(b, per_byte), _mm_and_ps(_mm_cmpgt_ps(b, zero), text_floor));
         const __m128 r = _mm_mul_ps(_mm_add_ps(_mm_max_ps(text, body), one), inv_zoom);
         const __m128 in_view =
