@@ -480,12 +480,14 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     const bool has_pointer = pointer.has_value();
     // Nothing of a shape reaches further out than its body's margin, its selection (9 points)
     // or its text: centred on the shape, at most half its width bound wide and, with at most
-    // one line per byte, its height reach high, at the largest text size. The bound is loose
-    // (paint_shapes tests the text itself) and takes no branch.
-    const float text_reach_per_byte = kLargestText * std::max(f.painter.text_bound_em / 2, 2.0f);
-    const auto reach_of = [&](float stroke_width, float bytes) {
+    // one line per byte, its height reach high, both at most its size times (so much per byte
+    // plus two). The bound is loose (paint_shapes tests the text itself, legible or not) and
+    // takes no branch.
+    const float text_reach_per_byte = std::max(f.painter.text_bound_em / 2, 2.0f);
+    const auto reach_of = [&](float stroke_width, float bytes, float font_size) {
+        const float size = std::min(std::max(font_size * z, kSmallestText), kLargestText);
         return std::max(std::max(margin + std::max(stroke_width * z, 1.0f), 9.0f),
-                        bytes * text_reach_per_byte + (bytes > 0 ? 2 * kLargestText : 0.0f));
+                        size * (bytes * text_reach_per_byte + (bytes > 0 ? 2.0f : 0.0f)));
     };
     // The pointer as a limit: a box grown by the reach holds it.
     const SignedBox pointer_limit = limit_of({q, q});
@@ -505,7 +507,8 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     const __m128 pointer_r = _mm_set1_ps(doc_reach);
     const __m128 sign = _mm_set1_ps(-0.0f), one = _mm_set1_ps(1.0f), nine = _mm_set1_ps(9.0f);
     const __m128 zoom = _mm_set1_ps(z), inv_zoom = _mm_set1_ps(view.inv_zoom), margins = _mm_set1_ps(margin);
-    const __m128 per_byte = _mm_set1_ps(text_reach_per_byte), text_floor = _mm_set1_ps(2 * kLargestText);
+    const __m128 per_byte = _mm_set1_ps(text_reach_per_byte), two = _mm_set1_ps(2.0f);
+    const __m128 smallest_text = _mm_set1_ps(kSmallestText), largest_text = _mm_set1_ps(kLargestText);
     const __m128 zero = _mm_setzero_ps();
     for (; i + 4 <= n; i += 4) {
         // Lanes built from registers: four scalar stores read back as one vector would stall.
@@ -523,7 +526,10 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
         __m128 min_x = _mm_min_ps(vx1, vx), min_y = _mm_min_ps(vy1, vy);
         __m128 neg_max_x = _mm_xor_ps(_mm_max_ps(vx1, vx), sign), neg_max_y = _mm_xor_ps(_mm_max_ps(vy1, vy), sign);
         const __m128 body = _mm_max_ps(nine, _mm_add_ps(margins, _mm_max_ps(one, _mm_mul_ps(stroke, zoom))));
-        const __m128 text = _mm_add_ps(_mm_mul_ps(b, per_byte), _mm_and_ps(_mm_cmpgt_ps(b, zero), text_floor));
+        const __m128 font = _mm_setr_ps(s0.font_size, s1.font_size, s2.font_size, s3.font_size);
+        const __m128 size = _mm_min_ps(largest_text, _mm_max_ps(smallest_text, _mm_mul_ps(font, zoom)));
+        const __m128 text =
+            _mm_mul_ps(size, _mm_add_ps(_mm_mul_ps(b, per_byte), _mm_and_ps(_mm_cmpgt_ps(b, zero), two)));
         const __m128 r = _mm_mul_ps(_mm_add_ps(_mm_max_ps(text, body), one), inv_zoom);
         const __m128 in_view =
             _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_sub_ps(min_x, r), hi_x), _mm_cmple_ps(_mm_sub_ps(min_y, r), hi_y)),
@@ -558,7 +564,7 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
         boxes[i] = box;
         if (has_pointer && reaches(box, pointer_growth, pointer_limit)) out.near_pointer.push_back(&s);
         shown[showing] = static_cast<uint32_t>(i);
-        const float reach = reach_of(s.stroke_width, byte_count(s.text));
+        const float reach = reach_of(s.stroke_width, byte_count(s.text), s.font_size);
         showing += view.near(box, reach, reach);
     }
     out.showing_count = showing;
