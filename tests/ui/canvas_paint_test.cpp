@@ -258,62 +258,230 @@ TEST_F(CanvasPaintTest, ScreenPolylineIgnoresRepeatedPoints) {
     ImGui::EndFrame();
 }
 
-// Straight lines and two-point polylines are written by the painter itself where the toolkit
-// takes its anti-aliased path for thick lines: the vertices and indices must be the toolkit's
-// own, on every path the draw list's flags and the width select.
-TEST_F(CanvasPaintTest, ScreenSegmentsAreTheToolkitsOwn) {
-    ImGui::NewFrame();
-    struct Buffers {
-        std::vector<ImDrawVert> vtx;
-        std::vector<ImDrawIdx> idx;
-        std::vector<unsigned int> offsets;
-    };
-    const auto paint = [](ImDrawListFlags flags, int filled, auto&& body) {
-        ImDrawList list(ImGui::GetDrawListSharedData());
+namespace {
+
+// Paints the same case into two draw lists, the painter's and the toolkit's, and compares them
+// byte for byte: vertices, indices and every draw command's vertex offset. The lists are kept
+// between cases so their buffers are not reallocated each time.
+class ToolkitComparison {
+public:
+    // Each list already holds `filled` vertices first, and six indices for each whole four of
+    // them, left unwritten and not compared (close to the end of a 16-bit index range, a shape
+    // needs a new draw command, which the current command's element count decides how to make).
+    template <class Ours, class Theirs>
+    bool same(ImDrawListFlags flags, float fringe, int filled, Ours&& ours, Theirs&& theirs) {
+        prepare(ours_, flags, fringe, filled);
+        ours(ours_);
+        prepare(theirs_, flags, fringe, filled);
+        theirs(theirs_);
+        if (ours_.CmdBuffer.Size != theirs_.CmdBuffer.Size) return false;
+        for (int i = 0; i < ours_.CmdBuffer.Size; ++i)
+            if (ours_.CmdBuffer[i].VtxOffset != theirs_.CmdBuffer[i].VtxOffset ||
+                ours_.CmdBuffer[i].ElemCount != theirs_.CmdBuffer[i].ElemCount)
+                return false;
+        const int vtx_from = filled, idx_from = 6 * (filled / 4);
+        return ours_.VtxBuffer.Size == theirs_.VtxBuffer.Size && ours_.IdxBuffer.Size == theirs_.IdxBuffer.Size &&
+               ours_._VtxCurrentIdx == theirs_._VtxCurrentIdx &&
+               std::memcmp(ours_.VtxBuffer.Data + vtx_from, theirs_.VtxBuffer.Data + vtx_from,
+                           (ours_.VtxBuffer.Size - vtx_from) * sizeof(ImDrawVert)) == 0 &&
+               std::memcmp(ours_.IdxBuffer.Data + idx_from, theirs_.IdxBuffer.Data + idx_from,
+                           (ours_.IdxBuffer.Size - idx_from) * sizeof(ImDrawIdx)) == 0;
+    }
+
+private:
+    static void prepare(ImDrawList& list, ImDrawListFlags flags, float fringe, int filled) {
         list._ResetForNewFrame();
         list.Flags = flags;
+        list._FringeScale = fringe;
         list.PushClipRectFullScreen();
-        // Some cases far enough into a 16-bit index range that a segment needs a new draw command.
-        list.PrimReserve(6 * filled, 4 * filled);
-        for (int i = 0; i < filled; ++i) list.PrimRect({0, 0}, {1, 1}, IM_COL32_WHITE);
-        body(list);
-        Buffers b{{list.VtxBuffer.begin(), list.VtxBuffer.end()}, {list.IdxBuffer.begin(), list.IdxBuffer.end()}, {}};
-        for (const ImDrawCmd& c : list.CmdBuffer) b.offsets.push_back(c.VtxOffset);
-        return b;
-    };
-    const auto same = [](const Buffers& a, const Buffers& b) {
-        if (a.idx != b.idx || a.offsets != b.offsets || a.vtx.size() != b.vtx.size()) return false;
-        for (size_t i = 0; i < a.vtx.size(); ++i)
-            if (std::memcmp(&a.vtx[i], &b.vtx[i], sizeof(ImDrawVert)) != 0) return false;
-        return true;
-    };
+        const int indices = 6 * (filled / 4);
+        list.PrimReserve(indices, filled);
+        list._VtxWritePtr += filled;
+        list._IdxWritePtr += indices;
+        list._VtxCurrentIdx += filled;
+    }
+
+    ImDrawList ours_{ImGui::GetDrawListSharedData()};
+    ImDrawList theirs_{ImGui::GetDrawListSharedData()};
+};
+
+// Every combination of the draw-list flags the toolkit's line and fill paths read.
+std::vector<ImDrawListFlags> every_draw_list_flags() {
+    std::vector<ImDrawListFlags> out;
+    for (int bits = 0; bits < 16; ++bits)
+        out.push_back(((bits & 1) ? ImDrawListFlags_AntiAliasedLines : 0) |
+                      ((bits & 2) ? ImDrawListFlags_AntiAliasedLinesUseTex : 0) |
+                      ((bits & 4) ? ImDrawListFlags_AntiAliasedFill : 0) | ((bits & 8) ? ImDrawListFlags_AllowVtxOffset : 0));
+    return out;
+}
+
+// Vertices already in the list before a case: none, a few, or just short of the 16-bit range
+// by about what a shape of `points` points needs on each of the toolkit's paths.
+int filled_for(int k, int points) {
+    const int table[] = {0, 3, 8, 65536 - 4 * points, 65535 - 4 * points, 65537 - 4 * points, 65536 - 2 * points,
+                         65536 - 3 * points, 65533};
+    return table[k % 9];
+}
+
+}  // namespace
+
+// Straight lines, polylines and convex fills are written by the painter itself where the
+// toolkit takes its anti-aliased path for thick lines or fills: the vertices, indices and draw
+// commands must be the toolkit's own, on every path the draw list's flags and the width select.
+TEST_F(CanvasPaintTest, ScreenSegmentsAreTheToolkitsOwn) {
+    ImGui::NewFrame();
+    ToolkitComparison lists;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> coord(-50, 900);
-    for (ImDrawListFlags flags : {ImDrawListFlags{ImDrawListFlags_AntiAliasedLines},
-                                  ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex,
-                                  ImDrawListFlags{ImDrawListFlags_None}}) {
-        for (float width : {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.75f, 8.0f}) {
-            for (int k = 0; k < 40; ++k) {
-                SCOPED_TRACE(::testing::Message() << "flags " << flags << ", width " << width << ", case " << k);
-                Point a{coord(rng), coord(rng)}, b{coord(rng), coord(rng)};
-                if (k == 0) b = a;                          // zero length
-                if (k == 1) b = {a.x, a.y + 0.01f};         // shorter than the repeat tolerance
-                if (k == 2) b = {a.x + 0.3f, a.y};          // a sliver
-                if (k == 3) b = {a.x, a.y + 200};           // vertical
-                const uint32_t color = k == 4 ? IM_COL32(10, 20, 30, 0) : IM_COL32(10, 20, 30, 40 + k);
-                const Point pts[] = {a, b};
-                const int filled = k % 10 == 9 ? 16383 : k % 3;
-                const Buffers ours_poly = paint(flags, filled, [&](ImDrawList& l) { DrawListPainter(&l).polyline(pts, color, width); });
-                const Buffers theirs_poly = paint(flags, filled, [&](ImDrawList& l) {
-                    if (std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f) return;  // one point left
-                    const ImVec2 v[] = {{a.x, a.y}, {b.x, b.y}};
-                    l.AddPolyline(v, 2, color, ImDrawFlags_None, width);
-                });
-                EXPECT_TRUE(same(ours_poly, theirs_poly)) << "polyline";
-                const Buffers ours_line = paint(flags, filled, [&](ImDrawList& l) { DrawListPainter(&l).line(a, b, color, width); });
-                const Buffers theirs_line =
-                    paint(flags, filled, [&](ImDrawList& l) { l.AddLine({a.x, a.y}, {b.x, b.y}, color, width); });
-                EXPECT_TRUE(same(ours_line, theirs_line)) << "line";
+    for (ImDrawListFlags flags : every_draw_list_flags()) {
+        for (float fringe : {1.0f, 2.0f}) {
+            for (float width : {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.75f, 8.0f}) {
+                for (int k = 0; k < 24; ++k) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "flags " << flags << ", fringe " << fringe << ", width " << width << ", case " << k);
+                    Point a{coord(rng), coord(rng)}, b{coord(rng), coord(rng)};
+                    if (k == 0) b = a;                          // zero length
+                    if (k == 1) b = {a.x, a.y + 0.01f};         // shorter than the repeat tolerance
+                    if (k == 2) b = {a.x + 0.3f, a.y};          // a sliver
+                    if (k == 3) b = {a.x, a.y + 200};           // vertical
+                    if (k == 5) b = {a.x + 0.0001f, a.y};       // a few float steps long
+                    const uint32_t color = k == 4 ? IM_COL32(10, 20, 30, 0) : IM_COL32(10, 20, 30, 40 + k);
+                    const Point pts[] = {a, b};
+                    const int filled = filled_for(k, 2);
+                    EXPECT_TRUE(lists.same(
+                        flags, fringe, filled, [&](ImDrawList& l) { DrawListPainter(&l).polyline(pts, color, width); },
+                        [&](ImDrawList& l) {
+                            if (std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f) return;  // one point left
+                            const ImVec2 v[] = {{a.x, a.y}, {b.x, b.y}};
+                            l.AddPolyline(v, 2, color, ImDrawFlags_None, width);
+                        }))
+                        << "polyline";
+                    EXPECT_TRUE(lists.same(
+                        flags, fringe, filled, [&](ImDrawList& l) { DrawListPainter(&l).line(a, b, color, width); },
+                        [&](ImDrawList& l) { l.AddLine({a.x, a.y}, {b.x, b.y}, color, width); }))
+                        << "line";
+                }
+            }
+        }
+    }
+    ImGui::EndFrame();
+}
+
+TEST_F(CanvasPaintTest, ScreenPolylinesAreTheToolkitsOwn) {
+    ImGui::NewFrame();
+    ToolkitComparison lists;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0, 1);
+    // A polyline of `count` points heading on from `start` in `heading` (radians), every turn
+    // within `turn` either way, so the painter keeps it in one piece.
+    const auto walk = [&](Point start, float heading, int count, float turn, float min_len, float max_len) {
+        std::vector<Point> pts{start};
+        while (static_cast<int>(pts.size()) < count) {
+            heading += (2 * unit(rng) - 1) * turn;
+            const float len = min_len + (max_len - min_len) * unit(rng);
+            pts.push_back({pts.back().x + len * std::cos(heading), pts.back().y + len * std::sin(heading)});
+        }
+        return pts;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Point>> pieces;  // the painter's input is the pieces joined at their shared ends
+    };
+    std::vector<Case> cases;
+    for (int count = 2; count <= 8; ++count) {
+        const Point start{-50 + 950 * unit(rng), -50 + 950 * unit(rng)};
+        const float heading = 6.2831853f * unit(rng);
+        cases.push_back({"random", {walk(start, heading, count, 1.4f, 5, 300)}});
+        cases.push_back({"near collinear", {walk(start, heading, count, 0.001f, 20, 200)}});
+        cases.push_back({"collinear", {walk(start, heading, count, 0.0f, 1, 100)}});
+        cases.push_back({"very short segments", {walk(start, heading, count, 1.0f, 0.03f, 0.5f)}});
+        cases.push_back({"right angles", {}});
+        std::vector<Point> ortho{start};
+        for (int i = 1; i < count; ++i)
+            ortho.push_back(i % 2 ? Point{ortho.back().x + 40 * unit(rng) + 1, ortho.back().y}
+                                  : Point{ortho.back().x, ortho.back().y - 40 * unit(rng) - 1});
+        cases.back().pieces.push_back(ortho);
+        if (count >= 3) {
+            // A piece, then one that starts back the way it came.
+            std::vector<Point> first = walk(start, heading, count - 1, 0.5f, 5, 80);
+            const Point d = first.back() - first[first.size() - 2];
+            const float back = std::atan2(-d.y, -d.x) + (unit(rng) - 0.5f);
+            cases.push_back({"doubles back", {first, walk(first.back(), back, 2, 0.0f, 3, 60)}});
+        }
+    }
+    cases.push_back({"stub doubling back", {{{100, 50}, {124, 50}}, {{124, 50}, {40, 50}, {40, 200}}}});
+    cases.push_back({"two turns back", {{{0, 0}, {50, 0}}, {{50, 0}, {10, 0.5f}}, {{10, 0.5f}, {30, 0.6f}, {30, 40}}}});
+
+    for (ImDrawListFlags flags : every_draw_list_flags()) {
+        for (float fringe : {1.0f, 2.0f}) {
+            for (float width : {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.75f, 4.0f}) {
+                for (size_t k = 0; k < cases.size(); ++k) {
+                    const Case& c = cases[k];
+                    std::vector<Point> joined;
+                    for (const auto& piece : c.pieces)
+                        joined.insert(joined.end(), piece.begin() + (joined.empty() ? 0 : 1), piece.end());
+                    SCOPED_TRACE(::testing::Message() << c.what << ", " << joined.size() << " points, flags " << flags
+                                                      << ", fringe " << fringe << ", width " << width);
+                    const uint32_t color = IM_COL32(200, 100, 50, k % 5 == 0 ? 0 : 255 - k);
+                    const int filled = filled_for(static_cast<int>(k), static_cast<int>(joined.size()));
+                    EXPECT_TRUE(lists.same(
+                        flags, fringe, filled, [&](ImDrawList& l) { DrawListPainter(&l).polyline(joined, color, width); },
+                        [&](ImDrawList& l) {
+                            for (const auto& piece : c.pieces) {
+                                std::vector<ImVec2> v;
+                                for (Point p : piece) v.push_back({p.x, p.y});
+                                l.AddPolyline(v.data(), static_cast<int>(v.size()), color, ImDrawFlags_None, width);
+                            }
+                        }));
+                }
+            }
+        }
+    }
+    ImGui::EndFrame();
+}
+
+// Arrow heads, as the connectors paint them, and degenerate triangles and diamonds.
+TEST_F(CanvasPaintTest, ScreenConvexFillsAreTheToolkitsOwn) {
+    ImGui::NewFrame();
+    ToolkitComparison lists;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coord(-50, 900);
+    std::vector<std::vector<Point>> polygons;
+    RecordingPainter heads;
+    for (int i = 0; i < 12; ++i) {
+        const Point tip{coord(rng), coord(rng)};
+        const float zoom = i < 4 ? 0.05f * static_cast<float>(i + 1) : coord(rng) / 300;
+        const Point from = i == 0 ? Point{tip.x + 1.0f, tip.y} : i == 1 ? Point{tip.x, tip.y - 1.5f} : Point{coord(rng), coord(rng)};
+        for (ArrowStyle style : {ArrowStyle::StandardEnd, ArrowStyle::DiamondEnd})
+            paint_arrow_head(heads, from, tip, style, IM_COL32_WHITE, zoom);
+    }
+    for (const Prim& p : heads.prims) polygons.push_back(p.points);
+    ASSERT_EQ(polygons.size(), 24u);
+    const Point a{300, 200};
+    polygons.push_back({a, a, a});                                   // a point
+    polygons.push_back({a, a, {a.x + 10, a.y}});                     // two corners in one
+    polygons.push_back({a, {a.x + 5, a.y + 5}, {a.x + 10, a.y + 10}});  // collinear
+    polygons.push_back({a, {a.x + 0.001f, a.y}, {a.x, a.y + 0.001f}});  // tiny
+    polygons.push_back({a, {a.x + 0.0001f, a.y}, {a.x, a.y + 0.0001f}});  // a few float steps wide
+    polygons.push_back({a, {a.x + 100, a.y}, {a.x + 100, a.y + 1}});     // a needle
+    polygons.push_back({a, a, {a.x + 8, a.y + 3}, a});                 // a diamond folded onto a line
+    polygons.push_back({a, {a.x + 4, a.y - 2}, {a.x + 8, a.y}, {a.x + 4, a.y + 2}});
+    polygons.push_back({{-1e7f, 3e6f}, {-1e7f + 0.5f, 3e6f}, {-1e7f, 3e6f + 0.5f}});  // beyond float precision
+    polygons.push_back({a, {a.x + 8, a.y}});  // too few points to fill
+    for (ImDrawListFlags flags : every_draw_list_flags()) {
+        for (float fringe : {1.0f, 2.0f, 0.5f}) {
+            for (size_t k = 0; k < polygons.size(); ++k) {
+                const std::vector<Point>& pts = polygons[k];
+                SCOPED_TRACE(::testing::Message() << "polygon " << k << ", flags " << flags << ", fringe " << fringe);
+                const uint32_t color = IM_COL32(20, 120, 220, k % 7 == 0 ? 0 : 250 - k);
+                const int filled = filled_for(static_cast<int>(k), static_cast<int>(pts.size()));
+                EXPECT_TRUE(lists.same(
+                    flags, fringe, filled, [&](ImDrawList& l) { DrawListPainter(&l).fill_polygon(pts, color); },
+                    [&](ImDrawList& l) {
+                        std::vector<ImVec2> v;
+                        for (Point p : pts) v.push_back({p.x, p.y});
+                        l.AddConvexPolyFilled(v.data(), static_cast<int>(v.size()), color);
+                    }));
             }
         }
     }

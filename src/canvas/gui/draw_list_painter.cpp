@@ -39,22 +39,25 @@ std::span<const ImVec2> without_repeats(std::span<const Point> points, std::vect
     return scratch;
 }
 
-// ImDrawList::AddPolyline for one open segment, where it takes its anti-aliased path for lines
-// wider than the fringe without a texture: the same vertices and indices, written without its
-// general loops and scratch buffers (zoomed out, a page is thousands of such short lines).
-// False, with nothing written, where the toolkit would take another path.
-bool add_thick_segment(ImDrawList* list, ImVec2 a, ImVec2 b, ImU32 col, float thickness) {
-    const float aa = list->_FringeScale;
-    if (!(list->Flags & ImDrawListFlags_AntiAliasedLines) || thickness <= aa) return false;
-    thickness = ImMax(thickness, 1.0f);
-    const int integer_thickness = static_cast<int>(thickness);
-    const float fractional_thickness = thickness - static_cast<float>(integer_thickness);
-    if ((list->Flags & ImDrawListFlags_AntiAliasedLinesUseTex) && integer_thickness < IM_DRAWLIST_TEX_LINES_WIDTH_MAX &&
-        fractional_thickness <= 0.00001f && aa == 1.0f)
-        return false;
+// ImDrawList::PrimReserve with its common case inline: both buffers have room and the vertices
+// fit in the current 16-bit index range (or need not).
+void reserve(ImDrawList* list, int idx_count, int vtx_count) {
+    if ((sizeof(ImDrawIdx) == 2 && list->_VtxCurrentIdx + vtx_count >= (1 << 16) &&
+         (list->Flags & ImDrawListFlags_AllowVtxOffset)) ||
+        list->VtxBuffer.Size + vtx_count > list->VtxBuffer.Capacity ||
+        list->IdxBuffer.Size + idx_count > list->IdxBuffer.Capacity) {
+        list->PrimReserve(idx_count, vtx_count);
+        return;
+    }
+    list->CmdBuffer.Data[list->CmdBuffer.Size - 1].ElemCount += idx_count;
+    list->_VtxWritePtr = list->VtxBuffer.Data + list->VtxBuffer.Size;
+    list->VtxBuffer.Size += vtx_count;
+    list->_IdxWritePtr = list->IdxBuffer.Data + list->IdxBuffer.Size;
+    list->IdxBuffer.Size += idx_count;
+}
 
-    // The segment's normal, as the toolkit normalises it; at the end point it is the average of
-    // the two (equal) normals, corrected as at a join.
+// The toolkit's unit normal of the edge from `a` to `b` (zero for a zero-length edge).
+ImVec2 edge_normal(ImVec2 a, ImVec2 b) {
     float dx = b.x - a.x, dy = b.y - a.y;
     const float d2 = dx * dx + dy * dy;
     if (d2 > 0.0f) {
@@ -62,37 +65,126 @@ bool add_thick_segment(ImDrawList* list, ImVec2 a, ImVec2 b, ImU32 col, float th
         dx *= inv_len;
         dy *= inv_len;
     }
-    const ImVec2 n{dy, -dx};
-    float mx = (n.x + n.x) * 0.5f, my = (n.y + n.y) * 0.5f;
+    return {dy, -dx};
+}
+
+// The toolkit's offset direction at a join: the average of the normals either side, lengthened
+// so the edges keep their width (at most tenfold).
+ImVec2 join_normal(ImVec2 n0, ImVec2 n1) {
+    float mx = (n0.x + n1.x) * 0.5f, my = (n0.y + n1.y) * 0.5f;
     const float m2 = mx * mx + my * my;
     if (m2 > 0.000001f) {
         const float inv_len2 = ImMin(1.0f / m2, 100.0f);
         mx *= inv_len2;
         my *= inv_len2;
     }
+    return {mx, my};
+}
+
+void put_vertex(ImDrawVert* v, float x, float y, ImVec2 uv, ImU32 col) {
+    v->pos.x = x;
+    v->pos.y = y;
+    v->uv = uv;
+    v->col = col;
+}
+
+// ImDrawList::AddPolyline for an open polyline, where it takes its anti-aliased path for lines
+// wider than the fringe without a texture: the same vertices and indices, written in one pass
+// without its scratch buffers (zoomed out, a page is thousands of such short lines). False,
+// with nothing written, where the toolkit would take another path.
+bool add_thick_polyline(ImDrawList* list, const ImVec2* points, int count, ImU32 col, float thickness) {
+    const float aa = list->_FringeScale;
+    if (count < 2 || !(list->Flags & ImDrawListFlags_AntiAliasedLines) || thickness <= aa) return false;
+    thickness = ImMax(thickness, 1.0f);
+    const int integer_thickness = static_cast<int>(thickness);
+    const float fractional_thickness = thickness - static_cast<float>(integer_thickness);
+    if ((list->Flags & ImDrawListFlags_AntiAliasedLinesUseTex) && integer_thickness < IM_DRAWLIST_TEX_LINES_WIDTH_MAX &&
+        fractional_thickness <= 0.00001f && aa == 1.0f)
+        return false;
+
     const float inner = (thickness - aa) * 0.5f, outer = inner + aa;
     const ImVec2 uv = list->_Data->TexUvWhitePixel;
     const ImU32 col_trans = col & ~IM_COL32_A_MASK;
-
-    list->PrimReserve(18, 8);
-    const auto i1 = static_cast<ImDrawIdx>(list->_VtxCurrentIdx), i2 = static_cast<ImDrawIdx>(i1 + 4);
+    reserve(list, (count - 1) * 18, count * 4);
     ImDrawIdx* idx = list->_IdxWritePtr;
     ImDrawVert* vtx = list->_VtxWritePtr;
-    list->_IdxWritePtr = idx + 18;
-    list->_VtxWritePtr = vtx + 8;
-    const ImDrawIdx order[18] = {
-        ImDrawIdx(i2 + 1), ImDrawIdx(i1 + 1), ImDrawIdx(i1 + 2), ImDrawIdx(i1 + 2), ImDrawIdx(i2 + 2), ImDrawIdx(i2 + 1),
-        ImDrawIdx(i2 + 1), ImDrawIdx(i1 + 1), ImDrawIdx(i1 + 0), ImDrawIdx(i1 + 0), ImDrawIdx(i2 + 0), ImDrawIdx(i2 + 1),
-        ImDrawIdx(i2 + 2), ImDrawIdx(i1 + 2), ImDrawIdx(i1 + 3), ImDrawIdx(i1 + 3), ImDrawIdx(i2 + 3), ImDrawIdx(i2 + 2)};
-    std::memcpy(idx, order, sizeof order);
-    const ImDrawVert verts[8] = {
-        {{a.x + n.x * outer, a.y + n.y * outer}, uv, col_trans}, {{a.x + n.x * inner, a.y + n.y * inner}, uv, col},
-        {{a.x - n.x * inner, a.y - n.y * inner}, uv, col},       {{a.x - n.x * outer, a.y - n.y * outer}, uv, col_trans},
-        {{b.x + mx * outer, b.y + my * outer}, uv, col_trans},   {{b.x + mx * inner, b.y + my * inner}, uv, col},
-        {{b.x - mx * inner, b.y - my * inner}, uv, col},         {{b.x - mx * outer, b.y - my * outer}, uv, col_trans}};
-    std::memcpy(static_cast<void*>(vtx), verts, sizeof verts);
-    list->_VtxCurrentIdx += 8;
+    // Four vertices across each point: outer fringe, inner edge, inner edge, outer fringe.
+    const auto put = [&](ImVec2 p, ImVec2 d) {
+        const float ix = d.x * inner, iy = d.y * inner, ox = d.x * outer, oy = d.y * outer;
+        put_vertex(vtx + 0, p.x + ox, p.y + oy, uv, col_trans);
+        put_vertex(vtx + 1, p.x + ix, p.y + iy, uv, col);
+        put_vertex(vtx + 2, p.x - ix, p.y - iy, uv, col);
+        put_vertex(vtx + 3, p.x - ox, p.y - oy, uv, col_trans);
+        vtx += 4;
+    };
+    // The first point is offset along its segment's normal, every later one along the join of
+    // the normals either side (the last segment's normal repeated at the end).
+    ImVec2 n = edge_normal(points[0], points[1]);
+    put(points[0], n);
+    unsigned int i1 = list->_VtxCurrentIdx;
+    for (int i = 1; i < count; ++i, i1 += 4, idx += 18) {
+        const ImVec2 next = i + 1 < count ? edge_normal(points[i], points[i + 1]) : n;
+        put(points[i], join_normal(n, next));
+        n = next;
+        // The segment's four triangles, between this point's vertices and the previous one's.
+        const unsigned int i2 = i1 + 4;
+        idx[0] = ImDrawIdx(i2 + 1), idx[1] = ImDrawIdx(i1 + 1), idx[2] = ImDrawIdx(i1 + 2);
+        idx[3] = ImDrawIdx(i1 + 2), idx[4] = ImDrawIdx(i2 + 2), idx[5] = ImDrawIdx(i2 + 1);
+        idx[6] = ImDrawIdx(i2 + 1), idx[7] = ImDrawIdx(i1 + 1), idx[8] = ImDrawIdx(i1 + 0);
+        idx[9] = ImDrawIdx(i1 + 0), idx[10] = ImDrawIdx(i2 + 0), idx[11] = ImDrawIdx(i2 + 1);
+        idx[12] = ImDrawIdx(i2 + 2), idx[13] = ImDrawIdx(i1 + 2), idx[14] = ImDrawIdx(i1 + 3);
+        idx[15] = ImDrawIdx(i1 + 3), idx[16] = ImDrawIdx(i2 + 3), idx[17] = ImDrawIdx(i2 + 2);
+    }
+    list->_IdxWritePtr = idx;
+    list->_VtxWritePtr = vtx;
+    list->_VtxCurrentIdx += static_cast<ImDrawIdx>(count * 4);
     return true;
+}
+
+// ImDrawList::AddConvexPolyFilled where it takes its anti-aliased path: the same vertices and
+// indices, written in one pass without its scratch buffer (arrow heads are triangles and
+// diamonds). False, with nothing written, where the toolkit would take another path.
+bool add_convex_fill(ImDrawList* list, const ImVec2* points, int count, ImU32 col) {
+    if (count < 3 || !(list->Flags & ImDrawListFlags_AntiAliasedFill)) return false;
+    const float half_fringe = list->_FringeScale * 0.5f;
+    const ImVec2 uv = list->_Data->TexUvWhitePixel;
+    const ImU32 col_trans = col & ~IM_COL32_A_MASK;
+    const int fill_indices = (count - 2) * 3;
+    reserve(list, fill_indices + count * 6, count * 2);
+    ImDrawIdx* idx = list->_IdxWritePtr;
+    ImDrawVert* vtx = list->_VtxWritePtr;
+    // Each point has an inner and an outer vertex; the inner ones are filled as a fan from the
+    // first, then each edge gets a fringe of two triangles.
+    const unsigned int inner = list->_VtxCurrentIdx, outer = inner + 1;
+    for (int i = 2; i < count; ++i, idx += 3) {
+        idx[0] = ImDrawIdx(inner);
+        idx[1] = ImDrawIdx(inner + ((i - 1) << 1));
+        idx[2] = ImDrawIdx(inner + (i << 1));
+    }
+    // The point before each point is i0; the normal of the edge into it is carried over.
+    ImVec2 n0 = edge_normal(points[count - 1], points[0]);
+    for (int i0 = count - 1, i1 = 0; i1 < count; i0 = i1++, vtx += 2, idx += 6) {
+        const ImVec2 n1 = edge_normal(points[i1], points[i1 + 1 == count ? 0 : i1 + 1]);
+        ImVec2 d = join_normal(n0, n1);
+        n0 = n1;
+        d.x *= half_fringe;
+        d.y *= half_fringe;
+        put_vertex(vtx + 0, points[i1].x - d.x, points[i1].y - d.y, uv, col);
+        put_vertex(vtx + 1, points[i1].x + d.x, points[i1].y + d.y, uv, col_trans);
+        const unsigned int a = i1 << 1, b = i0 << 1;
+        idx[0] = ImDrawIdx(inner + a), idx[1] = ImDrawIdx(inner + b), idx[2] = ImDrawIdx(outer + b);
+        idx[3] = ImDrawIdx(outer + b), idx[4] = ImDrawIdx(outer + a), idx[5] = ImDrawIdx(inner + a);
+    }
+    list->_IdxWritePtr = idx;
+    list->_VtxWritePtr = vtx;
+    list->_VtxCurrentIdx += static_cast<ImDrawIdx>(count * 2);
+    return true;
+}
+
+// An open polyline, as AddPolyline strokes it.
+void stroke_open(ImDrawList* list, const ImVec2* points, int count, ImU32 col, float thickness) {
+    if (!add_thick_polyline(list, points, count, col, thickness))
+        list->AddPolyline(points, count, col, ImDrawFlags_None, thickness);
 }
 
 // A rounded corner departs from a square one by 0.3 of its radius: under 1.5 points that is
@@ -131,8 +223,8 @@ void DrawListPainter::stroke_rect(Rect r, uint32_t color, float rounding, float 
 void DrawListPainter::line(Point a, Point b, uint32_t color, float width) {
     // As AddLine, which offsets both ends by half a pixel.
     if ((color & IM_COL32_A_MASK) == 0) return;
-    if (!add_thick_segment(list_, {a.x + 0.5f, a.y + 0.5f}, {b.x + 0.5f, b.y + 0.5f}, color, width))
-        list_->AddLine(iv(a), iv(b), color, width);
+    const ImVec2 ends[2] = {{a.x + 0.5f, a.y + 0.5f}, {b.x + 0.5f, b.y + 0.5f}};
+    if (!add_thick_polyline(list_, ends, 2, color, width)) list_->AddLine(iv(a), iv(b), color, width);
 }
 
 void DrawListPainter::polyline(std::span<const Point> points, uint32_t color, float width) {
@@ -145,17 +237,17 @@ void DrawListPainter::polyline(std::span<const Point> points, uint32_t color, fl
         const ImVec2 a{pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y};
         const ImVec2 b{pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y};
         if (a.x * b.x + a.y * b.y < 0) {
-            list_->AddPolyline(pts.data() + first, static_cast<int>(i + 1 - first), color, ImDrawFlags_None, width);
+            stroke_open(list_, pts.data() + first, static_cast<int>(i + 1 - first), color, width);
             first = i;
         }
     }
-    if (pts.size() - first == 2 && add_thick_segment(list_, pts[first], pts[first + 1], color, width)) return;
-    list_->AddPolyline(pts.data() + first, static_cast<int>(pts.size() - first), color, ImDrawFlags_None, width);
+    stroke_open(list_, pts.data() + first, static_cast<int>(pts.size() - first), color, width);
 }
 
 void DrawListPainter::fill_polygon(std::span<const Point> points, uint32_t color) {
-    list_->AddConvexPolyFilled(reinterpret_cast<const ImVec2*>(points.data()), static_cast<int>(points.size()),
-                               color);
+    const auto* pts = reinterpret_cast<const ImVec2*>(points.data());
+    const int count = static_cast<int>(points.size());
+    if (!add_convex_fill(list_, pts, count, color)) list_->AddConvexPolyFilled(pts, count, color);
 }
 
 void DrawListPainter::stroke_polygon(std::span<const Point> points, uint32_t color, float width) {
