@@ -41,7 +41,7 @@ std::span<const ImVec2> without_repeats(std::span<const Point> points, std::vect
 
 // ImDrawList::PrimReserve with its common case inline: both buffers have room and the vertices
 // fit in the current 16-bit index range (or need not).
-void reserve(ImDrawList* list, int idx_count, int vtx_count) {
+inline void reserve(ImDrawList* list, int idx_count, int vtx_count) {
     if ((sizeof(ImDrawIdx) == 2 && list->_VtxCurrentIdx + vtx_count >= (1 << 16) &&
          (list->Flags & ImDrawListFlags_AllowVtxOffset)) ||
         list->VtxBuffer.Size + vtx_count > list->VtxBuffer.Capacity ||
@@ -92,7 +92,7 @@ void put_vertex(ImDrawVert* v, float x, float y, ImVec2 uv, ImU32 col) {
 // wider than the fringe without a texture: the same vertices and indices, written in one pass
 // without its scratch buffers (zoomed out, a page is thousands of such short lines). False,
 // with nothing written, where the toolkit would take another path.
-bool add_thick_polyline(ImDrawList* list, const ImVec2* points, int count, ImU32 col, float thickness) {
+[[gnu::always_inline]] inline bool add_thick_polyline(ImDrawList* list, const ImVec2* points, int count, ImU32 col, float thickness) {
     const float aa = list->_FringeScale;
     if (count < 2 || !(list->Flags & ImDrawListFlags_AntiAliasedLines) || thickness <= aa) return false;
     thickness = ImMax(thickness, 1.0f);
