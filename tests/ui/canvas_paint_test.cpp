@@ -265,9 +265,10 @@ namespace {
 // between cases so their buffers are not reallocated each time.
 class ToolkitComparison {
 public:
-    // Each list already holds `filled` vertices first, and six indices for each whole four of
-    // them, left unwritten and not compared (close to the end of a 16-bit index range, a shape
-    // needs a new draw command, which the current command's element count decides how to make).
+    // Each list already holds `filled` vertices first and, when that number is even, six
+    // indices for each whole four of them, left unwritten and not compared (close to the end of
+    // a 16-bit index range, a shape needs a new vertex offset, which takes a new draw command
+    // only when the current one has elements).
     template <class Ours, class Theirs>
     bool same(ImDrawListFlags flags, float fringe, int filled, Ours&& ours, Theirs&& theirs) {
         prepare(ours_, flags, fringe, filled);
@@ -279,7 +280,7 @@ public:
             if (ours_.CmdBuffer[i].VtxOffset != theirs_.CmdBuffer[i].VtxOffset ||
                 ours_.CmdBuffer[i].ElemCount != theirs_.CmdBuffer[i].ElemCount)
                 return false;
-        const int vtx_from = filled, idx_from = 6 * (filled / 4);
+        const int vtx_from = filled, idx_from = prefilled_indices(filled);
         return ours_.VtxBuffer.Size == theirs_.VtxBuffer.Size && ours_.IdxBuffer.Size == theirs_.IdxBuffer.Size &&
                ours_._VtxCurrentIdx == theirs_._VtxCurrentIdx &&
                std::memcmp(ours_.VtxBuffer.Data + vtx_from, theirs_.VtxBuffer.Data + vtx_from,
@@ -289,12 +290,14 @@ public:
     }
 
 private:
+    static int prefilled_indices(int filled) { return filled % 2 ? 0 : 6 * (filled / 4); }
+
     static void prepare(ImDrawList& list, ImDrawListFlags flags, float fringe, int filled) {
         list._ResetForNewFrame();
         list.Flags = flags;
         list._FringeScale = fringe;
         list.PushClipRectFullScreen();
-        const int indices = 6 * (filled / 4);
+        const int indices = prefilled_indices(filled);
         list.PrimReserve(indices, filled);
         list._VtxWritePtr += filled;
         list._IdxWritePtr += indices;

@@ -92,7 +92,8 @@ void put_vertex(ImDrawVert* v, float x, float y, ImVec2 uv, ImU32 col) {
 // wider than the fringe without a texture: the same vertices and indices, written in one pass
 // without its scratch buffers (zoomed out, a page is thousands of such short lines). False,
 // with nothing written, where the toolkit would take another path.
-[[gnu::always_inline]] inline bool add_thick_polyline(ImDrawList* list, const ImVec2* points, int count, ImU32 col, float thickness) {
+[[gnu::always_inline]] inline bool add_thick_polyline(ImDrawList* list, const ImVec2* points, int count, ImU32 col,
+                                                      float thickness) {
     const float aa = list->_FringeScale;
     if (count < 2 || !(list->Flags & ImDrawListFlags_AntiAliasedLines) || thickness <= aa) return false;
     thickness = ImMax(thickness, 1.0f);
