@@ -283,13 +283,17 @@ public:
         const int vtx_from = filled, idx_from = prefilled_indices(filled);
         return ours_.VtxBuffer.Size == theirs_.VtxBuffer.Size && ours_.IdxBuffer.Size == theirs_.IdxBuffer.Size &&
                ours_._VtxCurrentIdx == theirs_._VtxCurrentIdx &&
-               std::memcmp(ours_.VtxBuffer.Data + vtx_from, theirs_.VtxBuffer.Data + vtx_from,
-                           (ours_.VtxBuffer.Size - vtx_from) * sizeof(ImDrawVert)) == 0 &&
-               std::memcmp(ours_.IdxBuffer.Data + idx_from, theirs_.IdxBuffer.Data + idx_from,
-                           (ours_.IdxBuffer.Size - idx_from) * sizeof(ImDrawIdx)) == 0;
+               same_bytes(ours_.VtxBuffer, theirs_.VtxBuffer, vtx_from) &&
+               same_bytes(ours_.IdxBuffer, theirs_.IdxBuffer, idx_from);
     }
 
 private:
+    // The buffers from `from` on (of equal sizes; empty ones have no data at all).
+    template <class T>
+    static bool same_bytes(const ImVector<T>& a, const ImVector<T>& b, int from) {
+        return a.Size == from || std::memcmp(a.Data + from, b.Data + from, (a.Size - from) * sizeof(T)) == 0;
+    }
+
     static int prefilled_indices(int filled) { return filled % 2 ? 0 : 6 * (filled / 4); }
 
     static void prepare(ImDrawList& list, ImDrawListFlags flags, float fringe, int filled) {
