@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "canvas/canvas_rules.h"
-#include "canvas/gui/signed_box.h"
+#include "canvas/signed_box.h"
 #include "canvas/shape_index.h"
 
 namespace tolvane {

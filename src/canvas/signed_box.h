@@ -29,6 +29,32 @@ struct alignas(16) SignedBox {
     float extent() const { return (-v[2] - v[0]) + (-v[3] - v[1]); }
 };
 
+// The operations without vector instructions, which the vector forms equal.
+namespace scalar_box {
+
+inline SignedBox unite(const SignedBox& a, const SignedBox& b) {
+    SignedBox r;
+    for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i];
+    return r;
+}
+
+// Whether `box` grown by `by` (x, y, x, y lanes, in the box's units) reaches the box `limit`
+// given as (max.x, max.y, -min.x, -min.y): box.min - by <= limit.max and box.max + by >= limit.min.
+inline bool reaches(const SignedBox& box, const SignedBox& by, const SignedBox& limit) {
+    bool all = true;
+    for (int i = 0; i < 4; ++i) all &= box.v[i] - by.v[i] <= limit.v[i];
+    return all;
+}
+
+// Whether `box` lies within `inner`, given in signed form itself.
+inline bool within(const SignedBox& box, const SignedBox& inner) {
+    bool all = true;
+    for (int i = 0; i < 4; ++i) all &= box.v[i] >= inner.v[i];
+    return all;
+}
+
+}  // namespace scalar_box
+
 #ifdef TOLVANE_SIGNED_BOX_SSE
 
 inline SignedBox unite(const SignedBox& a, const SignedBox& b) {
@@ -37,37 +63,20 @@ inline SignedBox unite(const SignedBox& a, const SignedBox& b) {
     return r;
 }
 
-// Whether `box` grown by `by` (x, y, x, y lanes, in the box's units) reaches the box `limit`
-// given as (max.x, max.y, -min.x, -min.y): box.min - by <= limit.max and box.max + by >= limit.min.
 inline bool reaches(const SignedBox& box, const SignedBox& by, const SignedBox& limit) {
     const __m128 grown = _mm_sub_ps(_mm_load_ps(box.v), _mm_load_ps(by.v));
     return _mm_movemask_ps(_mm_cmple_ps(grown, _mm_load_ps(limit.v))) == 0xF;
 }
 
-// Whether `box` lies within `inner`, given in signed form itself.
 inline bool within(const SignedBox& box, const SignedBox& inner) {
     return _mm_movemask_ps(_mm_cmpge_ps(_mm_load_ps(box.v), _mm_load_ps(inner.v))) == 0xF;
 }
 
 #else
 
-inline SignedBox unite(const SignedBox& a, const SignedBox& b) {
-    SignedBox r;
-    for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i];
-    return r;
-}
-
-inline bool reaches(const SignedBox& box, const SignedBox& by, const SignedBox& limit) {
-    bool all = true;
-    for (int i = 0; i < 4; ++i) all &= box.v[i] - by.v[i] <= limit.v[i];
-    return all;
-}
-
-inline bool within(const SignedBox& box, const SignedBox& inner) {
-    bool all = true;
-    for (int i = 0; i < 4; ++i) all &= box.v[i] >= inner.v[i];
-    return all;
-}
+using scalar_box::reaches;
+using scalar_box::unite;
+using scalar_box::within;
 
 #endif
 
