@@ -7,6 +7,10 @@
 
 #include <imgui_internal.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tolvane {
 
 namespace {
@@ -88,6 +92,28 @@ void put_vertex(ImDrawVert* v, float x, float y, ImVec2 uv, ImU32 col) {
     v->col = col;
 }
 
+// A segment's four triangles, between its start point's vertices (0-3) and its end point's
+// (4-7), from the vertex index `i1` on, wrapped to the index type as the toolkit's casts wrap.
+inline void put_segment_indices(ImDrawIdx* idx, unsigned int i1) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(ImDrawIdx) == 2) {
+        // Sixteen of them at once: 16-bit lanes wrap as the casts do.
+        const __m128i base = _mm_set1_epi16(static_cast<short>(i1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(idx), _mm_add_epi16(base, _mm_setr_epi16(5, 1, 2, 2, 6, 5, 5, 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(idx + 8), _mm_add_epi16(base, _mm_setr_epi16(0, 0, 4, 5, 6, 2, 3, 3)));
+        idx[16] = ImDrawIdx(i1 + 7), idx[17] = ImDrawIdx(i1 + 6);
+        return;
+    }
+#endif
+    const unsigned int i2 = i1 + 4;
+    idx[0] = ImDrawIdx(i2 + 1), idx[1] = ImDrawIdx(i1 + 1), idx[2] = ImDrawIdx(i1 + 2);
+    idx[3] = ImDrawIdx(i1 + 2), idx[4] = ImDrawIdx(i2 + 2), idx[5] = ImDrawIdx(i2 + 1);
+    idx[6] = ImDrawIdx(i2 + 1), idx[7] = ImDrawIdx(i1 + 1), idx[8] = ImDrawIdx(i1 + 0);
+    idx[9] = ImDrawIdx(i1 + 0), idx[10] = ImDrawIdx(i2 + 0), idx[11] = ImDrawIdx(i2 + 1);
+    idx[12] = ImDrawIdx(i2 + 2), idx[13] = ImDrawIdx(i1 + 2), idx[14] = ImDrawIdx(i1 + 3);
+    idx[15] = ImDrawIdx(i1 + 3), idx[16] = ImDrawIdx(i2 + 3), idx[17] = ImDrawIdx(i2 + 2);
+}
+
 // ImDrawList::AddPolyline for an open polyline, where it takes its anti-aliased path for lines
 // wider than the fringe without a texture: the same vertices and indices, written in one pass
 // without its scratch buffers (zoomed out, a page is thousands of such short lines). False,
@@ -127,14 +153,7 @@ void put_vertex(ImDrawVert* v, float x, float y, ImVec2 uv, ImU32 col) {
         const ImVec2 next = i + 1 < count ? edge_normal(points[i], points[i + 1]) : n;
         put(points[i], join_normal(n, next));
         n = next;
-        // The segment's four triangles, between this point's vertices and the previous one's.
-        const unsigned int i2 = i1 + 4;
-        idx[0] = ImDrawIdx(i2 + 1), idx[1] = ImDrawIdx(i1 + 1), idx[2] = ImDrawIdx(i1 + 2);
-        idx[3] = ImDrawIdx(i1 + 2), idx[4] = ImDrawIdx(i2 + 2), idx[5] = ImDrawIdx(i2 + 1);
-        idx[6] = ImDrawIdx(i2 + 1), idx[7] = ImDrawIdx(i1 + 1), idx[8] = ImDrawIdx(i1 + 0);
-        idx[9] = ImDrawIdx(i1 + 0), idx[10] = ImDrawIdx(i2 + 0), idx[11] = ImDrawIdx(i2 + 1);
-        idx[12] = ImDrawIdx(i2 + 2), idx[13] = ImDrawIdx(i1 + 2), idx[14] = ImDrawIdx(i1 + 3);
-        idx[15] = ImDrawIdx(i1 + 3), idx[16] = ImDrawIdx(i2 + 3), idx[17] = ImDrawIdx(i2 + 2);
+        put_segment_indices(idx, i1);
     }
     list->_IdxWritePtr = idx;
     list->_VtxWritePtr = vtx;
