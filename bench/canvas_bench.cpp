@@ -2,7 +2,9 @@
 // that emits every primitive of the page at full detail straight into an ImDrawList.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 
 #include "canvas/gui/canvas_widget.h"
@@ -194,6 +196,47 @@ void baseline_frame(benchmark::State& st, bool fit) {
     st.counters["primitives"] = static_cast<double>(recorder.prims.size());
 }
 
+// Canvas frames and bare-loop frames of the same page in alternation, each timed on its own, so
+// that the machine's drift from one moment to the next reaches both alike: the counters are the
+// medians of each and their ratio.
+void canvas_against_baseline(benchmark::State& st, bool fit) {
+    Headless h;
+    Scene scene(static_cast<int>(st.range(0)), fit);
+    MeasuringRecorder recorder;
+    scene.settings.full_detail = true;
+    h.frame([&](const ImRect& r) { scene.show(r); });
+    h.frame([&](const ImRect& r) {
+        show_canvas_with_painter(recorder, r, scene.page, scene.state, scene.selection, scene.selected_connector,
+                                 scene.settings);
+    });
+    scene.settings.full_detail = false;
+    for (int i = 0; i < 3; ++i) h.frame([&](const ImRect& r) { scene.show(r); });
+    std::vector<double> canvas, bare;
+    const auto timed = [](auto&& frame) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : st) {
+        canvas.push_back(timed([&] { h.frame([&](const ImRect& r) { scene.show(r); }); }));
+        bare.push_back(timed([&] {
+            h.frame([&](const ImRect& r) {
+                ImDrawList* list = ImGui::GetWindowDrawList();
+                list->PushClipRect(r.Min, r.Max, true);
+                replay(list, recorder.prims);
+                list->PopClipRect();
+            });
+        }));
+    }
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    st.counters["canvas_ms"] = median(canvas);
+    st.counters["bare_ms"] = median(bare);
+    st.counters["ratio"] = median(canvas) / median(bare);
+}
+
 void BM_CanvasFrameFit(benchmark::State& st) { canvas_frame(st, true); }
 void BM_CanvasFrameFitFullDetail(benchmark::State& st) { canvas_frame(st, true, true); }
 // Without the selection of every seventh shape, whose handles keep their size at every zoom.
@@ -201,6 +244,8 @@ void BM_CanvasFrameFitNothingSelected(benchmark::State& st) { canvas_frame(st, t
 void BM_BaselineFrameFit(benchmark::State& st) { baseline_frame(st, true); }
 void BM_CanvasFrameZoom1(benchmark::State& st) { canvas_frame(st, false); }
 void BM_BaselineFrameZoom1(benchmark::State& st) { baseline_frame(st, false); }
+void BM_AlternatingFit(benchmark::State& st) { canvas_against_baseline(st, true); }
+void BM_AlternatingZoom1(benchmark::State& st) { canvas_against_baseline(st, false); }
 
 }  // namespace
 
@@ -210,4 +255,6 @@ BENCHMARK(BM_CanvasFrameFitNothingSelected)->Arg(10000)->Arg(100000)->Unit(bench
 BENCHMARK(BM_BaselineFrameFit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasFrameZoom1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineFrameZoom1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlternatingFit)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlternatingZoom1)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
