@@ -495,6 +495,42 @@ TEST_F(CanvasPaintTest, ScreenConvexFillsAreTheToolkitsOwn) {
     ImGui::EndFrame();
 }
 
+// A batch of plain rectangles is written as the toolkit writes each with PrimRect after one
+// reservation for all that are not wholly transparent.
+TEST_F(CanvasPaintTest, ScreenRectangleBatchesAreTheToolkitsOwn) {
+    ImGui::NewFrame();
+    ToolkitComparison lists;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> coord(-50, 900);
+    for (ImDrawListFlags flags : every_draw_list_flags()) {
+        for (int k = 0; k < 18; ++k) {
+            SCOPED_TRACE(::testing::Message() << "flags " << flags << ", case " << k);
+            const size_t n = 1 + rng() % 40;
+            std::vector<Rect> rects;
+            std::vector<uint32_t> colors;
+            for (size_t i = 0; i < n; ++i) {
+                const Point a{coord(rng), coord(rng)};
+                rects.push_back({a, {a.x + coord(rng) / 10, a.y + coord(rng) / 10}});  // some turned over
+                colors.push_back(rng() % 4 == 0 ? IM_COL32(9, 8, 7, 0) : IM_COL32(9, 8, 7, 1 + rng() % 255));
+            }
+            if (k == 1) std::fill(colors.begin(), colors.end(), IM_COL32(1, 2, 3, 0));  // nothing to write
+            EXPECT_TRUE(lists.same(
+                flags, 1.0f, filled_for(k, 4 * static_cast<int>(n)),
+                [&](ImDrawList& l) { DrawListPainter(&l).fill_rects(rects, colors); },
+                [&](ImDrawList& l) {
+                    int shown = 0;
+                    for (uint32_t c : colors) shown += (c & IM_COL32_A_MASK) != 0;
+                    if (shown == 0) return;
+                    l.PrimReserve(6 * shown, 4 * shown);
+                    for (size_t i = 0; i < n; ++i)
+                        if ((colors[i] & IM_COL32_A_MASK) != 0)
+                            l.PrimRect({rects[i].min.x, rects[i].min.y}, {rects[i].max.x, rects[i].max.y}, colors[i]);
+                }));
+        }
+    }
+    ImGui::EndFrame();
+}
+
 // A route whose stub doubles back (a Right port to the Top port of a shape below and to the
 // left) keeps its full width along every segment instead of tapering into the turn.
 TEST_F(CanvasPaintTest, ScreenPolylineKeepsItsWidthWhereItDoublesBack) {

@@ -231,9 +231,34 @@ void DrawListPainter::fill_rects(std::span<const Rect> rects, std::span<const ui
     int n = 0;
     for (uint32_t c : colors) n += (c & IM_COL32_A_MASK) != 0;
     if (n == 0) return;
-    list_->PrimReserve(6 * n, 4 * n);
-    for (size_t i = 0; i < rects.size(); ++i)
-        if ((colors[i] & IM_COL32_A_MASK) != 0) list_->PrimRect(iv(rects[i].min), iv(rects[i].max), colors[i]);
+    reserve(list_, 6 * n, 4 * n);
+    // ImDrawList::PrimRect for each, through local write pointers.
+    const ImVec2 uv = list_->_Data->TexUvWhitePixel;
+    ImDrawVert* vtx = list_->_VtxWritePtr;
+    ImDrawIdx* idx = list_->_IdxWritePtr;
+    auto first = static_cast<unsigned int>(list_->_VtxCurrentIdx);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const ImU32 col = colors[i];
+        if ((col & IM_COL32_A_MASK) == 0) continue;
+        const auto q = static_cast<ImDrawIdx>(first);
+        idx[0] = q;
+        idx[1] = static_cast<ImDrawIdx>(q + 1);
+        idx[2] = static_cast<ImDrawIdx>(q + 2);
+        idx[3] = q;
+        idx[4] = static_cast<ImDrawIdx>(q + 2);
+        idx[5] = static_cast<ImDrawIdx>(q + 3);
+        const ImVec2 a = iv(rects[i].min), c = iv(rects[i].max);
+        vtx[0] = {a, uv, col};
+        vtx[1] = {{c.x, a.y}, uv, col};
+        vtx[2] = {c, uv, col};
+        vtx[3] = {{a.x, c.y}, uv, col};
+        vtx += 4;
+        idx += 6;
+        first += 4;
+    }
+    list_->_VtxWritePtr = vtx;
+    list_->_IdxWritePtr = idx;
+    list_->_VtxCurrentIdx = first;
 }
 
 void DrawListPainter::stroke_rect(Rect r, uint32_t color, float rounding, float width) {
