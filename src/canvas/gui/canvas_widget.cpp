@@ -576,6 +576,10 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     const bool full = f.settings.full_detail;
     const bool shadows = full || 4 * z >= kVisibleShadowOffset;
     const float body_margin = tolvane::body_margin(z);
+    // Copies, which the stores of the batch below cannot be taken to change.
+    const View view = f.view;
+    const Rect clip = f.clip;
+    const uint32_t accent = f.palette.slot[12];
     // Zoomed out, most of what is painted here is plain rectangles: tiny shapes and the squares
     // of overlapping handles.
     RectBatch rects(f.painter);
@@ -584,9 +588,9 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
         const float stroke_width = std::max(s.stroke_width * z, 1.0f);
         const bool has_text = !s.text.empty() && (full || s.font_size * z >= kLegibleTextSize);
         const float text_size = std::clamp(s.font_size * z, kSmallestText, kLargestText);
-        const Rect sr = f.view.shape_rect(s);
+        const Rect sr = view.shape_rect(s);
         const Rect nr = normalized(sr);
-        if (overlaps(grown(nr, body_margin + stroke_width), f.clip)) {
+        if (overlaps(grown(nr, body_margin + stroke_width), clip)) {
             if (!full && std::min(nr.max.x - nr.min.x, nr.max.y - nr.min.y) <= kTinyShape) {
                 if (s.kind != ShapeKind::TextOnly)
                     rects.add(grown(nr, stroke_width / 2), to_gui_color(s.stroke_color));
@@ -606,18 +610,18 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
             const Point c{(sr.min.x + sr.max.x) / 2, (sr.min.y + sr.max.y) / 2};
             const float half_width = f.painter.text_width_bound(size, s.text) / 2;
             const float half_height = text_reach(s.text, size);
-            if (c.x + half_width >= f.clip.min.x && c.x - half_width <= f.clip.max.x &&
-                c.y + half_height >= f.clip.min.y && c.y - half_height <= f.clip.max.y) {
+            if (c.x + half_width >= clip.min.x && c.x - half_width <= clip.max.x &&
+                c.y + half_height >= clip.min.y && c.y - half_height <= clip.max.y) {
                 const Point ts = f.painter.text_size(size, s.text);
                 const Rect tr{{c.x - ts.x / 2, c.y - ts.y / 2}, {c.x + ts.x / 2, c.y + ts.y / 2}};
-                if (overlaps(tr, f.clip)) {
+                if (overlaps(tr, clip)) {
                     rects.flush();
                     f.painter.text(tr.min, size, to_gui_color(s.text_color), s.text);
                 }
             }
         }
         // The outline and handles reach 3 + 3.5 points and half a stroke beyond the rectangle.
-        if (!overlaps(grown(nr, 9.0f), f.clip) || !selected.contains(s.id)) continue;
+        if (!overlaps(grown(nr, 9.0f), clip) || !selected.contains(s.id)) continue;
         const Rect g = grown(sr, 3.0f);
         // Handles at most 7 points apart along the outline (7 wide, opaque and painted after it)
         // cover it whole, rounded corners included.
@@ -632,18 +636,18 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
             const Point centers[] = {g.min, {cx, g.min.y}, {g.max.x, g.min.y}, {g.max.x, cy},
                                      g.max, {cx, g.max.y}, {g.min.x, g.max.y}, {g.min.x, cy}};
             for (const Point& hc : centers) {
-                rects.add(grown({hc, hc}, kHandleOuter), f.palette.slot[12]);
+                rects.add(grown({hc, hc}, kHandleOuter), accent);
                 rects.add(grown({hc, hc}, kHandleOuter - 1.5f), kWhite);
             }
             continue;
         }
         rects.flush();
-        f.painter.stroke_rect(g, f.palette.slot[12], 3, 1.5f);
+        f.painter.stroke_rect(g, accent, 3, 1.5f);
         for (ResizeHandle h : kHandles) {
             const Point hc = handle_center(g, h);
             const Rect hr{{hc.x - 3.5f, hc.y - 3.5f}, {hc.x + 3.5f, hc.y + 3.5f}};
             f.painter.fill_rect(hr, kWhite, 1);
-            f.painter.stroke_rect(hr, f.palette.slot[12], 1, 1.5f);
+            f.painter.stroke_rect(hr, accent, 1, 1.5f);
         }
     }
 }
