@@ -174,24 +174,32 @@ public:
     }
 }
 
-void baseline_frame(benchmark::State& st, bool fit) {
-    Headless h;
-    Scene scene(static_cast<int>(st.range(0)), fit);
-    MeasuringRecorder recorder;
+// Records what one full-detail canvas frame of the scene paints (after a first frame).
+void record_full_detail(Headless& h, Scene& scene, MeasuringRecorder& recorder) {
     scene.settings.full_detail = true;
     h.frame([&](const ImRect& r) { scene.show(r); });
     h.frame([&](const ImRect& r) {
         show_canvas_with_painter(recorder, r, scene.page, scene.state, scene.selection, scene.selected_connector,
                                  scene.settings);
     });
-    for (auto _ : st) {
-        h.frame([&](const ImRect& r) {
-            ImDrawList* list = ImGui::GetWindowDrawList();
-            list->PushClipRect(r.Min, r.Max, true);
-            replay(list, recorder.prims);
-            list->PopClipRect();
-        });
-    }
+}
+
+// One frame of the bare loop: the recorded primitives straight into the draw list.
+void bare_frame(Headless& h, const MeasuringRecorder& recorder) {
+    h.frame([&](const ImRect& r) {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        list->PushClipRect(r.Min, r.Max, true);
+        replay(list, recorder.prims);
+        list->PopClipRect();
+    });
+}
+
+void baseline_frame(benchmark::State& st, bool fit) {
+    Headless h;
+    Scene scene(static_cast<int>(st.range(0)), fit);
+    MeasuringRecorder recorder;
+    record_full_detail(h, scene, recorder);
+    for (auto _ : st) bare_frame(h, recorder);
     st.counters["vertices"] = vertex_count();
     st.counters["primitives"] = static_cast<double>(recorder.prims.size());
 }
@@ -203,12 +211,7 @@ void canvas_against_baseline(benchmark::State& st, bool fit) {
     Headless h;
     Scene scene(static_cast<int>(st.range(0)), fit);
     MeasuringRecorder recorder;
-    scene.settings.full_detail = true;
-    h.frame([&](const ImRect& r) { scene.show(r); });
-    h.frame([&](const ImRect& r) {
-        show_canvas_with_painter(recorder, r, scene.page, scene.state, scene.selection, scene.selected_connector,
-                                 scene.settings);
-    });
+    record_full_detail(h, scene, recorder);
     scene.settings.full_detail = false;
     for (int i = 0; i < 3; ++i) h.frame([&](const ImRect& r) { scene.show(r); });
     std::vector<double> canvas, bare;
@@ -219,14 +222,7 @@ void canvas_against_baseline(benchmark::State& st, bool fit) {
     };
     for (auto _ : st) {
         canvas.push_back(timed([&] { h.frame([&](const ImRect& r) { scene.show(r); }); }));
-        bare.push_back(timed([&] {
-            h.frame([&](const ImRect& r) {
-                ImDrawList* list = ImGui::GetWindowDrawList();
-                list->PushClipRect(r.Min, r.Max, true);
-                replay(list, recorder.prims);
-                list->PopClipRect();
-            });
-        }));
+        bare.push_back(timed([&] { bare_frame(h, recorder); }));
     }
     const auto median = [](std::vector<double> v) {
         std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
