@@ -179,19 +179,19 @@ struct PointerTarget {
     std::optional<HoveredPort> port;
 };
 
-// A shape's rectangle in document units, normalised (a stored width or height may be negative).
-Rect doc_box(const DiagramShape& s) { return normalized({{s.x, s.y}, {s.x + s.width, s.y + s.height}}); }
-
-// Whether a shape (its doc_box) can hold q or have a port within reach of it: every port lies
-// on the rectangle's outline, so none is within reach of a pointer outside the rectangle grown
-// by the largest reach; neither is the body.
-bool within_pointer_reach(const Rect& box, Point q, float doc_reach) {
-    return (q.x >= box.min.x - doc_reach) & (q.x <= box.max.x + doc_reach) & (q.y >= box.min.y - doc_reach) &
-           (q.y <= box.max.y + doc_reach);
-}
-
-// The reach of within_pointer_reach in document units, with a margin for rounding.
+// The reach of PointerReach in document units, with a margin for rounding.
 float pointer_doc_reach(const View& view) { return kPortReach / view.zoom + 1.0f; }
+
+// Whether a shape (its box) can hold the pointer or have a port within reach of it: every port
+// lies on the rectangle's outline, so none is within reach of a pointer outside the rectangle
+// grown by the largest reach; neither is the body.
+struct PointerReach {
+    SignedBox limit;   // the pointer as a limit: a box grown by the reach holds it
+    SignedBox growth;  // the reach
+    PointerReach(const View& view, Point q)
+        : limit(limit_of({q, q})), growth(tolvane::growth(pointer_doc_reach(view), pointer_doc_reach(view))) {}
+    bool holds(const SignedBox& box) const { return reaches(box, growth, limit); }
+};
 
 // The target among `near`, the shapes within pointer reach of p, topmost first.
 PointerTarget target_among(const std::vector<const DiagramShape*>& near, const View& view, Point p) {
@@ -216,12 +216,11 @@ PointerTarget target_among(const std::vector<const DiagramShape*>& near, const V
 }
 
 PointerTarget target_at(const DiagramPage& page, const View& view, Point p) {
-    const Point q = view.to_doc(p);
-    const float doc_reach = pointer_doc_reach(view);
+    const PointerReach reach(view, view.to_doc(p));
     static thread_local std::vector<const DiagramShape*> near;
     near.clear();
     for (auto it = page.shapes.rbegin(); it != page.shapes.rend(); ++it) {
-        if (within_pointer_reach(doc_box(*it), q, doc_reach)) near.push_back(&*it);
+        if (reach.holds(SignedBox::of_shape(it->x, it->y, it->width, it->height))) near.push_back(&*it);
     }
     return target_among(near, view, p);
 }
@@ -469,14 +468,13 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     const size_t n = shapes.size();
     out.ids.resize(n);
     out.boxes.resize(n);
-    if (out.showing_storage.size() < n + 4) out.showing_storage.resize(n + 4);
+    if (out.showing_storage.size() < n) out.showing_storage.resize(n);
     out.near_pointer.clear();
     size_t showing = 0;
     const float z = f.view.zoom;
     const float margin = body_margin(z);
     const DocView view(f);
-    const Point q = pointer ? f.view.to_doc(*pointer) : Point{};
-    const float doc_reach = pointer_doc_reach(f.view);
+    const PointerReach pointer_reach(f.view, pointer ? f.view.to_doc(*pointer) : Point{});
     const bool has_pointer = pointer.has_value();
     // Nothing of a shape reaches further out than its body's margin, its selection (9 points)
     // or its text: centred on the shape, at most half its width bound wide and, with at most
@@ -489,9 +487,6 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
         return std::max(std::max(margin + std::max(stroke_width * z, 1.0f), 9.0f),
                         size * (bytes * text_reach_per_byte + (bytes > 0 ? 2.0f : 0.0f)));
     };
-    // The pointer as a limit: a box grown by the reach holds it.
-    const SignedBox pointer_limit = limit_of({q, q});
-    const SignedBox pointer_growth = growth(doc_reach, doc_reach);
     // Plain pointers: stores through the vectors' own would make every iteration reload them.
     uint64_t* const ids = out.ids.data();
     SignedBox* const boxes = out.boxes.data();
@@ -502,9 +497,9 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     // once, with the same operations as the loop below.
     const __m128 lo_x = _mm_set1_ps(view.limit.v[2]), lo_y = _mm_set1_ps(view.limit.v[3]);  // -min
     const __m128 hi_x = _mm_set1_ps(view.limit.v[0]), hi_y = _mm_set1_ps(view.limit.v[1]);
-    const __m128 q_x = _mm_set1_ps(pointer_limit.v[0]), q_y = _mm_set1_ps(pointer_limit.v[1]);
-    const __m128 nq_x = _mm_set1_ps(pointer_limit.v[2]), nq_y = _mm_set1_ps(pointer_limit.v[3]);
-    const __m128 pointer_r = _mm_set1_ps(doc_reach);
+    const __m128 q_x = _mm_set1_ps(pointer_reach.limit.v[0]), q_y = _mm_set1_ps(pointer_reach.limit.v[1]);
+    const __m128 nq_x = _mm_set1_ps(pointer_reach.limit.v[2]), nq_y = _mm_set1_ps(pointer_reach.limit.v[3]);
+    const __m128 pointer_r = _mm_set1_ps(pointer_reach.growth.v[0]);
     const __m128 sign = _mm_set1_ps(-0.0f), one = _mm_set1_ps(1.0f), nine = _mm_set1_ps(9.0f);
     const __m128 zoom = _mm_set1_ps(z), inv_zoom = _mm_set1_ps(view.inv_zoom), margins = _mm_set1_ps(margin);
     const __m128 per_byte = _mm_set1_ps(text_reach_per_byte), two = _mm_set1_ps(2.0f);
@@ -562,7 +557,7 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
         const SignedBox box = SignedBox::of_shape(s.x, s.y, s.width, s.height);
         ids[i] = s.id;
         boxes[i] = box;
-        if (has_pointer && reaches(box, pointer_growth, pointer_limit)) out.near_pointer.push_back(&s);
+        if (has_pointer && pointer_reach.holds(box)) out.near_pointer.push_back(&s);
         shown[showing] = static_cast<uint32_t>(i);
         const float reach = reach_of(s.stroke_width, byte_count(s.text), s.font_size);
         showing += view.near(box, reach, reach);
