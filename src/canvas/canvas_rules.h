@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "canvas/canvas_types.h"
-#include "canvas/geometry.h"
+#include "geometry/geometry.h"
 #include "model/model.h"
 #include "model/settings.h"
 

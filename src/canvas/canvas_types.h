@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/theme_palette.h"
-#include "canvas/geometry.h"
+#include "geometry/geometry.h"
 #include "model/model.h"
 #include "model/settings.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "canvas/geometry.h"
+#include "geometry/geometry.h"
 #include "model/model.h"
 
 namespace tolvane {
@@ -14,12 +14,6 @@ namespace tolvane {
 // The number of bytes of `text` as a float, converted from a signed count: one instruction, where
 // an unsigned 64-bit count takes a branch, on paths run for every shape and connector of a page.
 inline float byte_count(std::string_view text) { return static_cast<float>(static_cast<int64_t>(text.size())); }
-
-// An axis-aligned rectangle from its top-left to its bottom-right corner.
-struct Rect {
-    Point min, max;
-    bool operator==(const Rect&) const = default;
-};
 
 class Painter {
 public:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "canvas/geometry.h"
-#include "canvas/shape_index.h"
+#include "geometry/geometry.h"
+#include "geometry/shape_index.h"
 #include "exchange/vsdx_writer.h"
 #include "exchange/xml_text.h"
 

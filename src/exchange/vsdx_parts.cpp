@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "canvas/geometry.h"
-#include "canvas/shape_index.h"
+#include "geometry/geometry.h"
+#include "geometry/shape_index.h"
 #include "exchange/vsdx_writer.h"
 #include "exchange/xml_text.h"
 #include "model/json_writer.h"

@@ -1,6 +1,6 @@
-#include "canvas/geometry.h"
-#include "canvas/shape_index.h"
-#include "canvas/signed_box.h"
+#include "geometry/geometry.h"
+#include "geometry/shape_index.h"
+#include "geometry/signed_box.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "canvas/geometry.h"
+#include "geometry/geometry.h"
 #include "exchange/exchange.h"
 #include "external_tools.h"
 #include "wizard/templates.h"

@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "canvas/canvas_rules.h"
-#include "canvas/signed_box.h"
-#include "canvas/shape_index.h"
+#include "geometry/signed_box.h"
+#include "geometry/shape_index.h"
 
 namespace tolvane {
 

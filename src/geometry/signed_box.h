@@ -6,7 +6,7 @@
 // Negation is exact, so each result is the one the usual min/max form gives.
 #include <algorithm>
 
-#include "canvas/painter.h"
+#include "geometry/geometry.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>

@@ -1,5 +1,5 @@
 #pragma once
-// Window-free connector geometry shared by the canvas and the writers.
+// Window-free geometry shared by the canvas and the writers: points, rectangles, connector routes.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,6 +18,12 @@ inline Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 inline Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 inline Point operator*(Point a, float k) { return {a.x * k, a.y * k}; }
 inline Point operator*(float k, Point a) { return {a.x * k, a.y * k}; }
+
+// An axis-aligned rectangle from its top-left to its bottom-right corner.
+struct Rect {
+    Point min, max;
+    bool operator==(const Rect&) const = default;
+};
 
 // The point of a shape's side where a connector attaches.
 inline Point port_point(const DiagramShape& s, PortSide side) {

@@ -1,4 +1,4 @@
-#include "canvas/shape_index.h"
+#include "geometry/shape_index.h"
 
 #include <algorithm>
 

@@ -1,0 +1,1 @@
+#include "exchange/xml_reader.h"

@@ -1,0 +1,2 @@
+#include "geometry/geometry.h"
+#include "model/model.h"
