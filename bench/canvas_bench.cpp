@@ -72,7 +72,7 @@ struct Headless {
         ImGui::Begin("central", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
         const ImVec2 min = ImGui::GetCursorScreenPos();
         const ImVec2 avail = ImGui::GetContentRegionAvail();
-        body(ImRect(min, {min.x + avail.x, min.y + avail.y}));
+        body(Rect{{min.x, min.y}, {min.x + avail.x, min.y + avail.y}});
         ImGui::End();
         ImGui::PopStyleVar();
         ImGui::Render();
@@ -100,7 +100,7 @@ struct Scene {
         if (fit) state.zoom = std::min((kDisplayW - 100) / (cols * 160.0f), (kDisplayH - 100) / (cols * 100.0f));
         for (int i = 0; i < shapes; i += 7) selection.push_back(static_cast<uint64_t>(i + 1));
     }
-    CanvasOutput show(const ImRect& r) { return show_canvas(r, page, state, selection, selected_connector, settings); }
+    CanvasOutput show(const Rect& r) { return show_canvas(r, page, state, selection, selected_connector, settings); }
 };
 
 int vertex_count() {
@@ -115,8 +115,8 @@ void canvas_frame(benchmark::State& st, bool fit, bool full_detail = false, bool
     Scene scene(static_cast<int>(st.range(0)), fit);
     scene.settings.full_detail = full_detail;
     if (!selected) scene.selection.clear();
-    for (int i = 0; i < 3; ++i) h.frame([&](const ImRect& r) { scene.show(r); });
-    for (auto _ : st) h.frame([&](const ImRect& r) { scene.show(r); });
+    for (int i = 0; i < 3; ++i) h.frame([&](const Rect& r) { scene.show(r); });
+    for (auto _ : st) h.frame([&](const Rect& r) { scene.show(r); });
     st.counters["vertices"] = vertex_count();
 }
 
@@ -177,8 +177,8 @@ public:
 // Records what one full-detail canvas frame of the scene paints (after a first frame).
 void record_full_detail(Headless& h, Scene& scene, MeasuringRecorder& recorder) {
     scene.settings.full_detail = true;
-    h.frame([&](const ImRect& r) { scene.show(r); });
-    h.frame([&](const ImRect& r) {
+    h.frame([&](const Rect& r) { scene.show(r); });
+    h.frame([&](const Rect& r) {
         show_canvas_with_painter(recorder, r, scene.page, scene.state, scene.selection, scene.selected_connector,
                                  scene.settings);
     });
@@ -186,9 +186,9 @@ void record_full_detail(Headless& h, Scene& scene, MeasuringRecorder& recorder) 
 
 // One frame of the bare loop: the recorded primitives straight into the draw list.
 void bare_frame(Headless& h, const MeasuringRecorder& recorder) {
-    h.frame([&](const ImRect& r) {
+    h.frame([&](const Rect& r) {
         ImDrawList* list = ImGui::GetWindowDrawList();
-        list->PushClipRect(r.Min, r.Max, true);
+        list->PushClipRect({r.min.x, r.min.y}, {r.max.x, r.max.y}, true);
         replay(list, recorder.prims);
         list->PopClipRect();
     });
@@ -213,7 +213,7 @@ void canvas_against_baseline(benchmark::State& st, bool fit) {
     MeasuringRecorder recorder;
     record_full_detail(h, scene, recorder);
     scene.settings.full_detail = false;
-    for (int i = 0; i < 3; ++i) h.frame([&](const ImRect& r) { scene.show(r); });
+    for (int i = 0; i < 3; ++i) h.frame([&](const Rect& r) { scene.show(r); });
     std::vector<double> canvas, bare;
     const auto timed = [](auto&& frame) {
         const auto start = std::chrono::steady_clock::now();
@@ -221,7 +221,7 @@ void canvas_against_baseline(benchmark::State& st, bool fit) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
     for (auto _ : st) {
-        canvas.push_back(timed([&] { h.frame([&](const ImRect& r) { scene.show(r); }); }));
+        canvas.push_back(timed([&] { h.frame([&](const Rect& r) { scene.show(r); }); }));
         bare.push_back(timed([&] { bare_frame(h, recorder); }));
     }
     const auto median = [](std::vector<double> v) {

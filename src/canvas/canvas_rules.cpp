@@ -10,8 +10,8 @@ Point snap_point(Point v, float grid_size, SnapMode mode) {
     return {std::round(v.x / grid_size) * grid_size, std::round(v.y / grid_size) * grid_size};
 }
 
-DocRect resized_rect(const DocRect& s, ResizeHandle handle, Point d) {
-    float l = s.left, t = s.top, r = s.right, b = s.bottom;
+Rect resized_rect(const Rect& s, ResizeHandle handle, Point d) {
+    float l = s.min.x, t = s.min.y, r = s.max.x, b = s.max.y;
     switch (handle) {
     case ResizeHandle::TopLeft: l += d.x; t += d.y; break;
     case ResizeHandle::Top: t += d.y; break;
@@ -22,7 +22,7 @@ DocRect resized_rect(const DocRect& s, ResizeHandle handle, Point d) {
     case ResizeHandle::BottomLeft: l += d.x; b += d.y; break;
     case ResizeHandle::Left: l += d.x; break;
     }
-    return {l, t, l + std::max(r - l, 32.0f), t + std::max(b - t, 24.0f)};
+    return {{l, t}, {l + std::max(r - l, 32.0f), t + std::max(b - t, 24.0f)}};
 }
 
 uint64_t next_connector_id(const DiagramPage& page) {
@@ -36,9 +36,8 @@ std::vector<uint64_t> shapes_in_band(std::span<const DiagramShape> shapes, Point
     const Point lo{std::min(a.x, b.x), std::min(a.y, b.y)};
     const Point hi{std::max(a.x, b.x), std::max(a.y, b.y)};
     std::vector<uint64_t> ids;
-    for (const auto& s : shapes) {
-        if (s.x <= hi.x && s.y <= hi.y && s.x + s.width >= lo.x && s.y + s.height >= lo.y) ids.push_back(s.id);
-    }
+    for (const auto& s : shapes)
+        if (overlaps(shape_rect(s), {lo, hi})) ids.push_back(s.id);
     return ids;
 }
 

@@ -18,7 +18,7 @@ Point snap_point(Point v, float grid_size, SnapMode mode);
 
 // The shape rectangle after dragging `handle` by `delta` from `start`; width and height are
 // kept at least 32 × 24 (the left or top edge stays where the drag put it).
-DocRect resized_rect(const DocRect& start, ResizeHandle handle, Point delta);
+Rect resized_rect(const Rect& start, ResizeHandle handle, Point delta);
 
 // 1 + the largest id among the page's shapes and connectors.
 uint64_t next_connector_id(const DiagramPage& page);

@@ -42,12 +42,6 @@ struct ShapeStartPosition {
     bool operator==(const ShapeStartPosition&) const = default;
 };
 
-// Left, top, right, bottom in document units.
-struct DocRect {
-    float left = 0, top = 0, right = 0, bottom = 0;
-    bool operator==(const DocRect&) const = default;
-};
-
 struct DragIdle {
     bool operator==(const DragIdle&) const = default;
 };
@@ -62,7 +56,7 @@ struct DragMovingShapes {
 struct DragResizing {
     ResizeHandle handle = ResizeHandle::TopLeft;
     uint64_t shape_id = 0;
-    DocRect start_rect;
+    Rect start_rect;  // the shape's rectangle when the resize began, document units
     Point start;
     bool operator==(const DragResizing&) const = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // Window-free geometry shared by the canvas and the writers: points, rectangles, connector routes.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,11 +20,37 @@ inline Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 inline Point operator*(Point a, float k) { return {a.x * k, a.y * k}; }
 inline Point operator*(float k, Point a) { return {a.x * k, a.y * k}; }
 
-// An axis-aligned rectangle from its top-left to its bottom-right corner.
+// An axis-aligned rectangle from its top-left to its bottom-right corner, in screen points or in
+// document units. A shape's stored width or height may be negative, and so may a rectangle built
+// from it: `normalized` orders its corners.
 struct Rect {
     Point min, max;
     bool operator==(const Rect&) const = default;
+
+    float width() const { return max.x - min.x; }
+    float height() const { return max.y - min.y; }
+    Point center() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2}; }
 };
+
+// The same rectangle with min <= max on both axes.
+inline Rect normalized(Rect r) {
+    return {{std::min(r.min.x, r.max.x), std::min(r.min.y, r.max.y)},
+            {std::max(r.min.x, r.max.x), std::max(r.min.y, r.max.y)}};
+}
+
+// The rectangle moved out by `by` on every side.
+inline Rect grown(Rect r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
+
+// Whether the rectangle holds the point, edges included (one with min > max holds none).
+inline bool contains(Rect r, Point p) { return r.min.x <= p.x && p.x <= r.max.x && r.min.y <= p.y && p.y <= r.max.y; }
+
+// Whether two rectangles overlap or touch.
+inline bool overlaps(Rect a, Rect b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
+// A shape's rectangle in document units, as stored (not normalized).
+inline Rect shape_rect(const DiagramShape& s) { return {{s.x, s.y}, {s.x + s.width, s.y + s.height}}; }
 
 // The point of a shape's side where a connector attaches.
 inline Point port_point(const DiagramShape& s, PortSide side) {

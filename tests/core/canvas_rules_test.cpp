@@ -18,17 +18,17 @@ TEST(SnapPoint, NearestMultipleOnlyWhenEnabledAndGridAboveOne) {
 }
 
 TEST(ResizedRect, HandlesMoveTheirEdgesWithinTheMinimum) {
-    const DocRect start{100, 100, 220, 160};  // 120 × 60
-    struct Case { ResizeHandle h; Point d; DocRect want; };
+    const Rect start{{100, 100}, {220, 160}};  // 120 × 60
+    struct Case { ResizeHandle h; Point d; Rect want; };
     const Case cases[] = {
-        {ResizeHandle::TopLeft, {200, 0}, {300, 100, 332, 160}},
-        {ResizeHandle::BottomRight, {0, -100}, {100, 100, 220, 124}},
-        {ResizeHandle::Top, {5, -10}, {100, 90, 220, 160}},
-        {ResizeHandle::Left, {-20, 7}, {80, 100, 220, 160}},
-        {ResizeHandle::TopRight, {10, 10}, {100, 110, 230, 160}},
-        {ResizeHandle::BottomLeft, {10, 10}, {110, 100, 220, 170}},
-        {ResizeHandle::Right, {-1000, 0}, {100, 100, 132, 160}},
-        {ResizeHandle::Bottom, {0, 40}, {100, 100, 220, 200}},
+        {ResizeHandle::TopLeft, {200, 0}, {{300, 100}, {332, 160}}},
+        {ResizeHandle::BottomRight, {0, -100}, {{100, 100}, {220, 124}}},
+        {ResizeHandle::Top, {5, -10}, {{100, 90}, {220, 160}}},
+        {ResizeHandle::Left, {-20, 7}, {{80, 100}, {220, 160}}},
+        {ResizeHandle::TopRight, {10, 10}, {{100, 110}, {230, 160}}},
+        {ResizeHandle::BottomLeft, {10, 10}, {{110, 100}, {220, 170}}},
+        {ResizeHandle::Right, {-1000, 0}, {{100, 100}, {132, 160}}},
+        {ResizeHandle::Bottom, {0, 40}, {{100, 100}, {220, 200}}},
     };
     for (const Case& c : cases) EXPECT_EQ(resized_rect(start, c.h, c.d), c.want) << static_cast<int>(c.h);
 }

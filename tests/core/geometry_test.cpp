@@ -32,6 +32,25 @@ void expect_points(const std::vector<Point>& got, const std::vector<Point>& want
 
 }  // namespace
 
+// Edges count for both tests; a rectangle of a shape with a negative width holds no point until
+// it is normalized, and then the same points as the shape it mirrors.
+TEST(RectTest, EdgesCountAndNegativeSizesNeedNormalizing) {
+    const Rect r = shape_rect(shape(1, 10, 20, 100, 50));
+    const Rect mirrored = shape_rect(shape(2, 110, 70, -100, -50));
+    struct Case { Point p; bool inside; };
+    for (const Case c : {Case{{10, 20}, true}, Case{{110, 70}, true}, Case{{60, 45}, true},
+                         Case{{110.01f, 70}, false}, Case{{9.99f, 45}, false}}) {
+        EXPECT_EQ(contains(r, c.p), c.inside) << c.p.x << "," << c.p.y;
+        EXPECT_FALSE(contains(mirrored, c.p));
+        EXPECT_EQ(contains(normalized(mirrored), c.p), c.inside);
+    }
+    EXPECT_EQ(normalized(mirrored), r);
+    EXPECT_TRUE(overlaps(r, {{110, 70}, {200, 200}}));         // corners touch
+    EXPECT_FALSE(overlaps(r, {{110.01f, 0}, {200, 200}}));
+    EXPECT_TRUE(overlaps(grown(r, 0.01f), {{110.01f, 0}, {200, 200}}));
+    EXPECT_EQ(r.center(), (Point{60, 45}));
+}
+
 TEST(PortPoint, EverySide) {
     const DiagramShape s = shape(1, 10, 20, 100, 60);
     EXPECT_EQ(port_point(s, PortSide::Top), (Point{60, 20}));

@@ -48,7 +48,7 @@ protected:
         io.KeyCtrl = ctrl;
         io.KeysDown[kSpaceKey] = space_;
         io.KeysDown[kEnterKey] = enter_;
-        tolvane::testing::canvas_frame([&](const ImRect& region) {
+        tolvane::testing::canvas_frame([&](const Rect& region) {
             out = show_canvas(region, page, state, selection, selected_connector, settings);
         });
         outputs.push_back(out);

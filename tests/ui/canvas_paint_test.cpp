@@ -31,8 +31,8 @@ protected:
 
     const std::vector<Prim>& paint() {
         recorder.prims.clear();
-        tolvane::testing::canvas_frame([&](const ImRect&) {
-            show_canvas_with_painter(recorder, ImRect({0, 0}, {1000, 800}), page, state, selection,
+        tolvane::testing::canvas_frame([&](const Rect&) {
+            show_canvas_with_painter(recorder, Rect{{0, 0}, {1000, 800}}, page, state, selection,
                                      selected_connector, settings);
         });
         return recorder.prims;
@@ -649,8 +649,8 @@ DiagramPage random_page(std::mt19937& rng, Point around) {
 TEST_F(CanvasPaintTest, CullingPaintsWhatAFullViewPaintsInside) {
     ImGui::GetIO().DisplaySize = {20000, 20000};
     settings.ruler_visibility = Visibility::Hidden;
-    const ImRect small({10000, 10000}, {11000, 10800});
-    const Rect view{{small.Min.x, small.Min.y}, {small.Max.x, small.Max.y}};
+    const Rect small{{10000, 10000}, {11000, 10800}};
+    const Rect view = small;
     std::mt19937 rng(16);
     for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE(round);
@@ -671,9 +671,9 @@ TEST_F(CanvasPaintTest, CullingPaintsWhatAFullViewPaintsInside) {
         std::vector<Prim> full, culled;
         for (bool whole : {true, false}) {
             recorder.prims.clear();
-            state.pan = whole ? full_pan : full_pan - Point{small.Min.x, small.Min.y};
-            const ImRect region = whole ? ImRect({0, 0}, {20000, 20000}) : small;
-            tolvane::testing::canvas_frame([&](const ImRect&) {
+            state.pan = whole ? full_pan : full_pan - small.min;
+            const Rect region = whole ? Rect{{0, 0}, {20000, 20000}} : small;
+            tolvane::testing::canvas_frame([&](const Rect&) {
                 show_canvas_with_painter(recorder, region, page, state, selection, selected_connector, settings);
             });
             std::vector<Prim>& into = whole ? full : culled;

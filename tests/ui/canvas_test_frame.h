@@ -4,6 +4,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "geometry/geometry.h"
+
 namespace tolvane::testing {
 
 class CanvasTestContext {
@@ -38,7 +40,7 @@ void canvas_frame(Body&& body) {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
-    body(ImRect(min, {min.x + avail.x, min.y + avail.y}));
+    body(Rect{{min.x, min.y}, {min.x + avail.x, min.y + avail.y}});
     ImGui::End();
     ImGui::PopStyleVar();
     ImGui::Render();

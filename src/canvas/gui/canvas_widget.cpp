@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include <imgui_internal.h>
+
 #include "canvas/canvas_rules.h"
 #include "geometry/signed_box.h"
 #include "geometry/shape_index.h"
@@ -37,6 +39,7 @@ constexpr ResizeHandle kHandles[] = {ResizeHandle::TopLeft,    ResizeHandle::Top
 
 float distance(Point a, Point b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
 Point pt(ImVec2 v) { return {v.x, v.y}; }
+ImVec2 im(Point p) { return {p.x, p.y}; }
 
 struct View {
     Point origin;
@@ -57,19 +60,8 @@ float text_reach(std::string_view text, float size) {
     return size * 2 * static_cast<float>(lines);
 }
 
-// The same rectangle with min ≤ max on both axes (a stored width or height may be negative).
-Rect normalized(Rect r) {
-    return {{std::min(r.min.x, r.max.x), std::min(r.min.y, r.max.y)}, {std::max(r.min.x, r.max.x), std::max(r.min.y, r.max.y)}};
-}
-
-Rect grown(Rect r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
-
-bool overlaps(Rect a, Rect b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
-
 Point handle_center(Rect g, ResizeHandle h) {
-    const float cx = (g.min.x + g.max.x) / 2, cy = (g.min.y + g.max.y) / 2;
+    const auto [cx, cy] = g.center();
     switch (h) {
     case ResizeHandle::TopLeft: return g.min;
     case ResizeHandle::Top: return {cx, g.min.y};
@@ -201,9 +193,7 @@ PointerTarget target_among(const std::vector<const DiagramShape*>& near, const V
     for (const DiagramShape* s : near) {
         float radius = inside_reach;
         if (!target.body) {
-            const Rect g = grown(view.shape_rect(*s), kPortBand);
-            const bool band = g.min.x <= p.x && p.x <= g.max.x && g.min.y <= p.y && p.y <= g.max.y;
-            radius = band ? kPortReach : kPortReachOutside;
+            radius = contains(grown(view.shape_rect(*s), kPortBand), p) ? kPortReach : kPortReachOutside;
         }
         for (PortSide side : kMarkerSides) {
             if (distance(view.to_screen(port_point(*s, side)), p) <= radius) {
@@ -233,7 +223,7 @@ struct Frame {
     const CanvasSettings& settings;
     const ThemePalette& palette;
     Painter& painter;
-    ImRect r;
+    Rect r;
     Rect clip;
     View view;
     CanvasOutput out;
@@ -701,7 +691,7 @@ void select_click(Frame& f, const ShapeIndex& index, Point q, bool shift) {
 }
 
 void start_resize(Frame& f, const DiagramShape& s, ResizeHandle h, Point q) {
-    f.state.drag = DragResizing{h, s.id, {s.x, s.y, s.x + s.width, s.y + s.height}, q};
+    f.state.drag = DragResizing{h, s.id, shape_rect(s), q};
     f.out.no_snapshot = false;
 }
 
@@ -772,11 +762,11 @@ void update_gesture(Frame& f, const ShapeIndex& index, Point p, Point drag_delta
         if (found) f.out.not_modified = false;
     } else if (auto* resize = std::get_if<DragResizing>(&f.state.drag)) {
         if (DiagramShape* s = index.find_mut(f.page.shapes, resize->shape_id)) {
-            const DocRect r = resized_rect(resize->start_rect, resize->handle, q - resize->start);
-            s->x = r.left;
-            s->y = r.top;
-            s->width = r.right - r.left;
-            s->height = r.bottom - r.top;
+            const Rect r = resized_rect(resize->start_rect, resize->handle, q - resize->start);
+            s->x = r.min.x;
+            s->y = r.min.y;
+            s->width = r.width();
+            s->height = r.height();
             f.out.not_modified = false;
         }
     } else if (auto* connect = std::get_if<DragConnecting>(&f.state.drag)) {
@@ -846,13 +836,13 @@ void run_pointer_rules(Frame& f, const ShapeIndex& index, const PointerInput& in
 }
 
 void paint_rulers(Frame& f) {
-    const ImRect& r = f.r;
+    const Rect& r = f.r;
     const Point o = f.view.origin;
     const ThemePalette& pal = f.palette;
     Painter& p = f.painter;
-    p.fill_rect({{o.x, r.Min.y}, {r.Max.x, o.y}}, pal.slot[10], 0);
-    p.fill_rect({{r.Min.x, o.y}, {o.x, r.Max.y}}, pal.slot[10], 0);
-    p.fill_rect({pt(r.Min), o}, pal.slot[2], 0);
+    p.fill_rect({{o.x, r.min.y}, {r.max.x, o.y}}, pal.slot[10], 0);
+    p.fill_rect({{r.min.x, o.y}, {o.x, r.max.y}}, pal.slot[10], 0);
+    p.fill_rect({r.min, o}, pal.slot[2], 0);
     // A tick every 100 units; its number where the numbers of 100, 200, 500 or 1000 units apart
     // fit between their ticks, so zoomed out they do not run into each other.
     const auto number_step = [&](float room_needed) {
@@ -865,25 +855,25 @@ void paint_rulers(Frame& f) {
     char number[16];
     for (int v = 0; v <= 2400; v += 100) {
         const float x = f.view.to_screen({static_cast<float>(v), 0}).x;
-        if (x < o.x || x > r.Max.x) continue;
+        if (x < o.x || x > r.max.x) continue;
         p.line({x, o.y - 7}, {x, o.y}, pal.slot[11], 1.0f);
         if (v % step_x != 0) continue;
         std::snprintf(number, sizeof number, "%d", v);
-        p.text({x + 3, r.Min.y + 3}, 9.5f, pal.slot[11], number);
+        p.text({x + 3, r.min.y + 3}, 9.5f, pal.slot[11], number);
     }
     for (int v = 0; v <= 2000; v += 100) {
         const float y = f.view.to_screen({0, static_cast<float>(v)}).y;
-        if (y < o.y || y > r.Max.y) continue;
+        if (y < o.y || y > r.max.y) continue;
         p.line({o.x - 7, y}, {o.x, y}, pal.slot[11], 1.0f);
         if (v % step_y != 0) continue;
         std::snprintf(number, sizeof number, "%d", v);
-        p.text({r.Min.x + 2, y + 2}, 9.0f, pal.slot[11], number);
+        p.text({r.min.x + 2, y + 2}, 9.0f, pal.slot[11], number);
     }
     const Point c = f.view.to_screen(f.state.cursor);
-    if (o.x <= c.x && c.x <= r.Max.x) p.line({c.x, r.Min.y}, {c.x, o.y}, pal.slot[12], 1.5f);
-    if (o.y <= c.y && c.y <= r.Max.y) p.line({r.Min.x, c.y}, {o.x, c.y}, pal.slot[12], 1.5f);
-    p.line(o, {r.Max.x, o.y}, pal.slot[3], 1.0f);
-    p.line(o, {o.x, r.Max.y}, pal.slot[3], 1.0f);
+    if (o.x <= c.x && c.x <= r.max.x) p.line({c.x, r.min.y}, {c.x, o.y}, pal.slot[12], 1.5f);
+    if (o.y <= c.y && c.y <= r.max.y) p.line({r.min.x, c.y}, {o.x, c.y}, pal.slot[12], 1.5f);
+    p.line(o, {r.max.x, o.y}, pal.slot[3], 1.0f);
+    p.line(o, {o.x, r.max.y}, pal.slot[3], 1.0f);
 }
 
 bool key_pressed(ImGuiKey key) {
@@ -898,13 +888,13 @@ bool key_down(ImGuiKey key) {
 
 }  // namespace
 
-CanvasOutput show_canvas(const ImRect& region, DiagramPage& page, CanvasState& state, std::vector<uint64_t>& selection,
+CanvasOutput show_canvas(const Rect& region, DiagramPage& page, CanvasState& state, std::vector<uint64_t>& selection,
                          std::optional<uint64_t>& selected_connector, const CanvasSettings& settings) {
     DrawListPainter painter(ImGui::GetWindowDrawList());
     return show_canvas_with_painter(painter, region, page, state, selection, selected_connector, settings);
 }
 
-CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, DiagramPage& page, CanvasState& state,
+CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, DiagramPage& page, CanvasState& state,
                                       std::vector<uint64_t>& selection, std::optional<uint64_t>& selected_connector,
                                       const CanvasSettings& settings) {
     ImGuiIO& io = ImGui::GetIO();
@@ -912,9 +902,9 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     const ThemePalette& palette = settings.palette ? *settings.palette : kNoPalette;
 
     // One interactive item over the whole region.
-    const ImRect r = region;
-    ImGui::SetCursorScreenPos(r.Min);
-    const ImVec2 size{std::max(r.GetWidth(), 1.0f), std::max(r.GetHeight(), 1.0f)};
+    const Rect r = region;
+    ImGui::SetCursorScreenPos(im(r.min));
+    const ImVec2 size{std::max(r.width(), 1.0f), std::max(r.height(), 1.0f)};
     const bool released_on_item = ImGui::InvisibleButton(
         "##canvas", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
     ImGui::SetItemUsingMouseWheel();
@@ -923,12 +913,12 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
     const bool focused = ImGui::IsItemFocused();
 
     ImDrawList* list = ImGui::GetWindowDrawList();
-    list->PushClipRect(r.Min, r.Max, true);
+    list->PushClipRect(im(r.min), im(r.max), true);
     const Rect clip{pt(list->GetClipRectMin()), pt(list->GetClipRectMax())};
-    painter.fill_rect({pt(r.Min), pt(r.Max)}, palette.slot[5], 0);
+    painter.fill_rect(r, palette.slot[5], 0);
 
     const float ruler = settings.ruler_visibility == Visibility::Visible ? 22.0f : 0.0f;
-    const Point origin{r.Min.x + ruler, r.Min.y + ruler};
+    const Point origin{r.min.x + ruler, r.min.y + ruler};
     const bool have_pointer = ImGui::IsMousePosValid();
     const Point mouse = pt(io.MousePos);
 
@@ -940,7 +930,7 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, Di
             const float factor = std::fabs(zf - 1.0f) > 0.001f ? zf : (s > 0 ? 1.1f : 0.9f);
             const float z_old = state.zoom;
             state.zoom = std::min(3.5f, std::max(0.2f, z_old * factor));
-            const Point a = have_pointer ? mouse : Point{(origin.x + r.Max.x) / 2, (origin.y + r.Max.y) / 2};
+            const Point a = have_pointer ? mouse : Point{(origin.x + r.max.x) / 2, (origin.y + r.max.y) / 2};
             const Point doc{(a.x - origin.x - state.pan.x) / z_old, (a.y - origin.y - state.pan.y) / z_old};
             state.pan = {a.x - origin.x - state.zoom * doc.x, a.y - origin.y - state.zoom * doc.y};
         }

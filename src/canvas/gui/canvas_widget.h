@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "canvas/canvas_types.h"
 #include "canvas/gui/draw_list_painter.h"
@@ -15,17 +14,17 @@
 namespace tolvane {
 
 // Call once per frame inside the central panel's window. `region` is the screen rectangle
-// the canvas fills (normally the window's remaining content region). Moves and resizes
+// (screen points) the canvas fills (normally the window's remaining content region). Moves and resizes
 // shapes and appends connectors on `page` in place; everything the shell has to do in
 // reply (snapshot, dirty flag, placement, text editing) is in the result.
-CanvasOutput show_canvas(const ImRect& region, DiagramPage& page, CanvasState& state,
+CanvasOutput show_canvas(const Rect& region, DiagramPage& page, CanvasState& state,
                          std::vector<uint64_t>& selection, std::optional<uint64_t>& selected_connector,
                          const CanvasSettings& settings);
 
 // The same frame, painting through `painter` instead of the window's draw list (for tests
 // and benchmarks that record or replay what is painted). The window's draw list still gets
 // the canvas's clip rectangle pushed and popped.
-CanvasOutput show_canvas_with_painter(Painter& painter, const ImRect& region, DiagramPage& page, CanvasState& state,
+CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, DiagramPage& page, CanvasState& state,
                                       std::vector<uint64_t>& selection, std::optional<uint64_t>& selected_connector,
                                       const CanvasSettings& settings);
 
