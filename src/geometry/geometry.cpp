@@ -108,12 +108,21 @@ float distance_to_segment(Point p, Point a, Point b) {
     return length(p - (a + ab * t));
 }
 
+const DiagramShape* shape_at(std::span<const DiagramShape> shapes, Point pt) {
+    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
+        if (contains(shape_rect(*it), pt)) return &*it;
+    return nullptr;
+}
+
+const DiagramShape* shape_at(std::span<const DiagramShape* const> topmost_first, Point pt) {
+    for (const DiagramShape* s : topmost_first)
+        if (contains(shape_rect(*s), pt)) return s;
+    return nullptr;
+}
+
 std::optional<uint64_t> hit_test_shape(std::span<const DiagramShape> shapes, Point pt) {
-    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
-        if (it->x <= pt.x && pt.x <= it->x + it->width && it->y <= pt.y && pt.y <= it->y + it->height)
-            return it->id;
-    }
-    return std::nullopt;
+    const DiagramShape* s = shape_at(shapes, pt);
+    return s ? std::optional<uint64_t>(s->id) : std::nullopt;
 }
 
 float connector_hit_tolerance(float zoom) {

@@ -105,7 +105,11 @@ std::vector<Point> route_connector(Point start, PortSide from, Point end, PortSi
 // Distance from a point to the segment a-b (to a when the segment is degenerate).
 float distance_to_segment(Point p, Point a, Point b);
 
-// The topmost shape (last in the list) whose rectangle contains the point, edges included.
+// The topmost shape whose rectangle holds the point, edges included: the last such in `shapes`.
+const DiagramShape* shape_at(std::span<const DiagramShape> shapes, Point point);
+// The same among shapes listed from the top down: the first that holds the point.
+const DiagramShape* shape_at(std::span<const DiagramShape* const> topmost_first, Point point);
+// The id of that shape.
 std::optional<uint64_t> hit_test_shape(std::span<const DiagramShape> shapes, Point point);
 
 // Connector pick tolerance, in document units, and its floor in screen points.

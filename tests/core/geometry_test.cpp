@@ -132,13 +132,21 @@ TEST(RouteConnector, CurveSampledAtFewerSegments) {
     EXPECT_TRUE(std::equal(fewer.span().begin(), fewer.span().end(), full.span().begin(), full.span().end()));
 }
 
+// The page order and a list from the top down (the canvas's shapes near the pointer) find the
+// same shape.
 TEST(HitTestShape, EdgesAndStacking) {
-    const std::vector<DiagramShape> shapes = {shape(1, 0, 0, 100, 50), shape(2, 50, 25, 100, 50)};
-    EXPECT_EQ(hit_test_shape(shapes, {10, 10}), 1u);
-    EXPECT_EQ(hit_test_shape(shapes, {60, 30}), 2u);  // the later shape is on top
-    EXPECT_EQ(hit_test_shape(shapes, {150, 75}), 2u); // right and bottom edges count
-    EXPECT_EQ(hit_test_shape(shapes, {0, 0}), 1u);
-    EXPECT_EQ(hit_test_shape(shapes, {150.01f, 75}), std::nullopt);
+    const std::vector<DiagramShape> shapes = {shape(1, 0, 0, 100, 50), shape(2, 50, 25, 100, 50),
+                                              shape(3, 300, 300, -100, 50)};
+    const std::vector<const DiagramShape*> topmost_first = {&shapes[2], &shapes[1], &shapes[0]};
+    struct Case { Point p; std::optional<uint64_t> id; };
+    for (const Case c : {Case{{10, 10}, 1u}, Case{{60, 30}, 2u},  // the later shape is on top
+                         Case{{150, 75}, 2u},                      // right and bottom edges count
+                         Case{{0, 0}, 1u}, Case{{150.01f, 75}, std::nullopt},
+                         Case{{250, 320}, std::nullopt}}) {        // a negative width holds nothing
+        EXPECT_EQ(hit_test_shape(shapes, c.p), c.id) << c.p.x << "," << c.p.y;
+        const DiagramShape* s = shape_at(topmost_first, c.p);
+        EXPECT_EQ(s ? std::optional<uint64_t>(s->id) : std::nullopt, c.id) << c.p.x << "," << c.p.y;
+    }
     EXPECT_EQ(hit_test_shape({}, {0, 0}), std::nullopt);
 }
 

@@ -157,13 +157,6 @@ std::optional<ResizeHandle> corner_handle_at(const std::vector<uint64_t>& select
     return std::nullopt;
 }
 
-// The first of `shapes` whose rectangle holds q, as hit_test_shape judges it.
-const DiagramShape* shape_at_of(const std::vector<const DiagramShape*>& shapes, Point q) {
-    for (const DiagramShape* s : shapes)
-        if (s->x <= q.x && q.x <= s->x + s->width && s->y <= q.y && q.y <= s->y + s->height) return s;
-    return nullptr;
-}
-
 // What lies under screen point p: the topmost shape whose body holds it, if any, and the port
 // within reach of it, topmost shape first.
 struct PointerTarget {
@@ -188,7 +181,7 @@ struct PointerReach {
 // The target among `near`, the shapes within pointer reach of p, topmost first.
 PointerTarget target_among(const std::vector<const DiagramShape*>& near, const View& view, Point p) {
     PointerTarget target;
-    target.body = shape_at_of(near, view.to_doc(p));
+    target.body = shape_at(near, view.to_doc(p));
     const float inside_reach = target.body ? body_reach(view, *target.body, kPortReach) : 0.0f;
     for (const DiagramShape* s : near) {
         float radius = inside_reach;
@@ -669,17 +662,19 @@ struct PointerInput {
     Point drag_delta;
 };
 
-void select_click(Frame& f, const ShapeIndex& index, Point q, bool shift) {
-    if (auto id = hit_test_shape(f.page.shapes, q)) {
+// A click at q, where `under` is the topmost shape.
+void select_click(Frame& f, const ShapeIndex& index, const DiagramShape* under, Point q, bool shift) {
+    if (under) {
+        const uint64_t id = under->id;
         f.selected_connector.reset();
         if (shift) {
-            auto it = std::find(f.selection.begin(), f.selection.end(), *id);
+            auto it = std::find(f.selection.begin(), f.selection.end(), id);
             if (it != f.selection.end())
                 f.selection.erase(it);
             else
-                f.selection.push_back(*id);
+                f.selection.push_back(id);
         } else {
-            f.selection.assign(1, *id);
+            f.selection.assign(1, id);
         }
     } else if (auto cid = connector_at(f.page, index, f.view.zoom, q)) {
         f.selection.clear();
@@ -724,12 +719,13 @@ bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
             }
         }
     }
-    if (auto id = hit_test_shape(f.page.shapes, q)) {
+    if (body) {
+        const uint64_t id = body->id;
         if (f.settings.tool == kToolConnect) {
-            f.state.drag = DragConnecting{PortSide::Bottom, *id, q};
+            f.state.drag = DragConnecting{PortSide::Bottom, id, q};
             return false;
         }
-        if (std::find(f.selection.begin(), f.selection.end(), *id) == f.selection.end()) f.selection.assign(1, *id);
+        if (std::find(f.selection.begin(), f.selection.end(), id) == f.selection.end()) f.selection.assign(1, id);
         const SelectionSet selected(f.selection, index);
         DragMovingShapes move{q, {}};
         for (const DiagramShape& s : f.page.shapes)
@@ -789,8 +785,8 @@ void end_gesture(Frame& f) {
         std::optional<HoveredPort> target;
         if (f.state.hover_port) {
             if (f.state.hover_port->shape_id != connect->from_shape) target = f.state.hover_port;
-        } else if (auto id = hit_test_shape(f.page.shapes, connect->current)) {
-            if (*id != connect->from_shape) target = HoveredPort{*id, PortSide::Top};
+        } else if (const DiagramShape* s = shape_at(f.page.shapes, connect->current)) {
+            if (s->id != connect->from_shape) target = HoveredPort{s->id, PortSide::Top};
         }
         if (target) {
             const uint64_t id = next_connector_id(f.page);
@@ -807,9 +803,10 @@ void end_gesture(Frame& f) {
 void run_pointer_rules(Frame& f, const ShapeIndex& index, const PointerInput& in) {
     if (in.p) {
         const Point q = f.view.to_doc(*in.p);
+        const DiagramShape* under = in.click || in.double_click ? shape_at(f.page.shapes, q) : nullptr;
         if (in.double_click) {
-            if (auto id = hit_test_shape(f.page.shapes, q)) {
-                f.out.edit_shape_text = *id;
+            if (under) {
+                f.out.edit_shape_text = under->id;
                 return;
             }
             if (auto id = connector_at(f.page, index, f.view.zoom, q)) {
@@ -823,7 +820,7 @@ void run_pointer_rules(Frame& f, const ShapeIndex& index, const PointerInput& in
                 f.out.place_at = snap_point(q, f.settings.grid_size, f.settings.snap_mode);
                 return;
             }
-            select_click(f, index, q, in.shift);
+            select_click(f, index, under, q, in.shift);
         }
         if (in.drag_started) {
             // The gesture is judged where the button went down, not where the toolkit noticed
