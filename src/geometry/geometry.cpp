@@ -30,7 +30,7 @@ void route_connector(Point s, PortSide from, Point e, PortSide to, ConnectorRout
         out.count = 2;
         return;
     case ConnectorRouting::Curved: {
-        const float m = std::max(0.42f * length(e - s), stub);
+        const float m = curve_reach(length(e - s), stub);
         const Point c1 = s + df * m;
         const Point c2 = e + dt * m;
         // The Bernstein weights of the 21 samples, each worked out as the sum below once had it.

@@ -81,6 +81,12 @@ inline Point side_direction(PortSide side) {
 }
 
 
+// How far a curve's control points lie from its ends, for ends `distance` apart: kCurveReach of
+// that distance, at least the stub (in the same units). Every point of the curve lies within the
+// box of its ends and control points.
+inline constexpr float kCurveReach = 0.42f;
+inline float curve_reach(float distance, float stub) { return std::max(kCurveReach * distance, stub); }
+
 // A connector route: 2, 4, 5 or 21 points, without heap allocation.
 struct Route {
     static constexpr int kCapacity = 21;

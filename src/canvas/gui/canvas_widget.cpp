@@ -320,7 +320,7 @@ struct ShapePass {
             inside = view.inside(box);
             if (!inside) {
                 const float reach = c.routing == ConnectorRouting::Curved
-                                        ? std::max(0.42f * box.extent(), kConnectorStub)
+                                        ? curve_reach(box.extent(), kConnectorStub)
                                         : kConnectorStub;
                 const float line = std::max(c.stroke_width * z, 1.5f) + 33.0f;
                 const float bytes = byte_count(c.label) * label_on;
@@ -346,7 +346,7 @@ struct ShapePass {
         if (!inside) {
             const Point df = side_direction(c.from_port), dt = side_direction(c.to_port);
             const float reach = c.routing == ConnectorRouting::Curved
-                                    ? std::max(0.42f * distance(s, e), kConnectorStub * z)
+                                    ? curve_reach(distance(s, e), kConnectorStub * z)
                                     : kConnectorStub * z;
             const Point s1 = s + df * reach, e1 = e + dt * reach;
             const Rect box{{std::min(std::min(s.x, e.x), std::min(s1.x, e1.x)),
@@ -369,7 +369,7 @@ struct ShapePass {
         int curve_segments = 20;
         if (c.routing == ConnectorRouting::Curved && !full && c.dash != DashStyle::Dashed) {
             const float d = distance(s, e);
-            const float m = std::max(0.42f * d, kConnectorStub * z);
+            const float m = curve_reach(d, kConnectorStub * z);
             curve_segments = static_cast<int>(std::min(std::ceil((4 * m + d) / kRoutePointSpacing), 20.0f));
         }
         route_connector(s, c.from_port, e, c.to_port, c.routing, kConnectorStub * z, route, curve_segments);
