@@ -32,6 +32,30 @@ constexpr float kVisibleShadowOffset = 1.0f;
 // where a curve's samples are that dense it is too small on screen to show the difference.
 constexpr float kRoutePointSpacing = 2.0f;
 
+// A point for the rounding of screen positions, in the bounds of what may show.
+constexpr float kRounding = 1.0f;
+// Grid lines are a point wide; one that far off the view cannot show.
+constexpr float kGridLine = 1.0f;
+// Connector lines are at least this wide, the selected one wider by kSelectedWidening.
+constexpr float kThinnestConnector = 1.5f, kSelectedWidening = 1.5f;
+// How far an arrow head reaches beyond its route's bounds, besides the line's width: at most
+// 1.6 × 18 points (a diamond head at its longest), with room for rounding.
+constexpr float kArrowHeadOverhang = 30.0f;
+// Labels: font size 12 × zoom within 9 to 22 points, on a background padded by 10 × zoom across
+// and 4 × zoom down, with rounding 4, outlined a point wide.
+constexpr float kLabelFontSize = 12.0f, kSmallestLabel = 9.0f, kLargestLabel = 22.0f;
+constexpr Point kLabelPadding{10.0f, 4.0f};
+constexpr float kLabelRounding = 4.0f, kLabelOutline = 1.0f;
+// The selection outline lies this far outside a shape's rectangle, outlined 1.5 wide, with the
+// handles (7-point squares) centred on it.
+constexpr float kSelectionGap = 3.0f, kSelectionStroke = 1.5f, kHandleHalf = 3.5f;
+// How far the selection reaches beyond the rectangle: the gap, half a handle and its stroke,
+// with a point for rounding.
+constexpr float kSelectionReach = kSelectionGap + kHandleHalf + kSelectionStroke + kRounding;
+// Port markers are outlined this wide; a marker this far beyond its radius off the view cannot
+// show.
+constexpr float kMarkerOutline = 2.0f;
+
 constexpr PortSide kMarkerSides[] = {PortSide::Top, PortSide::Right, PortSide::Bottom, PortSide::Left};
 constexpr ResizeHandle kHandles[] = {ResizeHandle::TopLeft,    ResizeHandle::Top,    ResizeHandle::TopRight,
                                      ResizeHandle::Right,      ResizeHandle::BottomRight, ResizeHandle::Bottom,
@@ -134,11 +158,11 @@ float body_reach(const View& view, const DiagramShape& body, float reach) {
     return std::min(reach, side / 3.0f);
 }
 
-// Half the side of a painted handle, with its outline.
-constexpr float kHandleHalfSide = 3.5f + 1.0f;
-// How far the outline of a handle (a 7-point square stroked 1.5 wide along a line half a point
-// inside it) reaches from its centre.
-constexpr float kHandleOuter = 3.5f - 0.5f + 0.75f;
+// Half the side of a painted handle, with its outline: the square a press grabs it in.
+constexpr float kHandleHalfSide = kHandleHalf + 1.0f;
+// How far the outline of a handle (stroked along a line half a point inside the square) reaches
+// from its centre.
+constexpr float kHandleOuter = kHandleHalf - 0.5f + kSelectionStroke / 2;
 
 // The corner handle painted under p when exactly one shape is selected. A press there resizes
 // even where a port's reach covers the handle, as it does once a shape is small on screen; the
@@ -148,7 +172,7 @@ std::optional<ResizeHandle> corner_handle_at(const std::vector<uint64_t>& select
     if (selection.size() != 1) return std::nullopt;
     const DiagramShape* s = index.find(selection.front());
     if (!s) return std::nullopt;
-    const Rect g = grown(view.shape_rect(*s), 3.0f);
+    const Rect g = grown(view.shape_rect(*s), kSelectionGap);
     for (ResizeHandle h : {ResizeHandle::TopLeft, ResizeHandle::TopRight, ResizeHandle::BottomRight,
                            ResizeHandle::BottomLeft}) {
         const Point c = handle_center(g, h);
@@ -235,13 +259,13 @@ void paint_page(Frame& f) {
         // Lines outside the clip are counted (every fifth stays in place) but not painted.
         int i = 0;
         for (float x = p0.x; x <= p1.x; x += step, ++i) {
-            if (x < f.clip.min.x - 1 || x > f.clip.max.x + 1) continue;
-            f.painter.line({x, p0.y}, {x, p1.y}, f.palette.slot[i % 5 == 0 ? 9 : 8], 1.0f);
+            if (x < f.clip.min.x - kGridLine || x > f.clip.max.x + kGridLine) continue;
+            f.painter.line({x, p0.y}, {x, p1.y}, f.palette.slot[i % 5 == 0 ? 9 : 8], kGridLine);
         }
         i = 0;
         for (float y = p0.y; y <= p1.y; y += step, ++i) {
-            if (y < f.clip.min.y - 1 || y > f.clip.max.y + 1) continue;
-            f.painter.line({p0.x, y}, {p1.x, y}, f.palette.slot[i % 5 == 0 ? 9 : 8], 1.0f);
+            if (y < f.clip.min.y - kGridLine || y > f.clip.max.y + kGridLine) continue;
+            f.painter.line({p0.x, y}, {p1.x, y}, f.palette.slot[i % 5 == 0 ? 9 : 8], kGridLine);
         }
     }
     f.painter.stroke_rect({p0, p1}, f.palette.slot[3], 1, 1.5f);
@@ -272,10 +296,13 @@ struct DocView {
         limit = limit_of(doc);
         inner = SignedBox::of(doc);
     }
-    // Whether `box` (document units) grown by margins in screen points, plus a point for
-    // rounding, can reach the clip.
-    bool near(const SignedBox& box, float mx, float my) const {
-        return reaches(box, growth((mx + 1) * inv_zoom, (my + 1) * inv_zoom), limit);
+    // Whether `box` (document units) grown by margins in screen points, plus kRounding, can reach
+    // the clip.
+    bool near(const SignedBox& box, float mx, float my) const { return near(box, 0.0f, mx, my); }
+    // The same for a box that reaches `doc_reach` further itself, in document units.
+    bool near(const SignedBox& box, float doc_reach, float mx, float my) const {
+        return reaches(box, growth(doc_reach + (mx + kRounding) * inv_zoom, doc_reach + (my + kRounding) * inv_zoom),
+                       limit);
     }
     bool inside(const SignedBox& box) const { return within(box, inner); }
 };
@@ -291,125 +318,163 @@ struct ShapePass {
     std::span<const uint32_t> showing() const { return {showing_storage.data(), showing_count}; }
 };
 
+// What the connector pass works out once per frame.
+struct ConnectorPass {
+    float zoom;
+    bool full;
+    float label_size;  // clamp(12 zoom, 9, 22)
+    bool labels;       // whether labels are painted at this zoom
+    DocView view;
+    // The first test's bound of a label's half width and half height, in screen points: a few
+    // points plus so much per byte, taken without a branch (labels off count no bytes).
+    float label_on;
+    float label_x_per_byte, label_x;
+    float label_y_per_byte, label_y;
+
+    explicit ConnectorPass(const Frame& f)
+        : zoom(f.view.zoom),
+          full(f.settings.full_detail),
+          label_size(std::clamp(kLabelFontSize * zoom, kSmallestLabel, kLargestLabel)),
+          labels(full || kLabelFontSize * zoom >= kLegibleTextSize),
+          view(f),
+          label_on(labels ? 1.0f : 0.0f),
+          label_x_per_byte(f.painter.text_bound_em * label_size / 2),
+          label_x(kLabelPadding.x / 2 * zoom + kLabelOutline + kRounding),
+          label_y_per_byte(2 * label_size),
+          label_y(2 * label_size + kLabelPadding.y / 2 * zoom + kLabelOutline + kRounding) {}
+};
+
+// The first test, in document units, for a connector between shapes whose boxes unite in `box`:
+// whether anything of it can reach the view. It bounds all that the screen tests keep: both
+// ports lie on the box, the route leaves it by the stub or the curve's reach (taken over the
+// box's width and height, at least the ports' distance along each axis), the line is as wide as
+// when selected and a label has a line per byte.
+bool may_reach_view(const ConnectorPass& k, const DiagramConnector& c, const SignedBox& box) {
+    const float reach =
+        c.routing == ConnectorRouting::Curved ? curve_reach(box.extent(), kConnectorStub) : kConnectorStub;
+    const float line = std::max(c.stroke_width * k.zoom, kThinnestConnector) + kSelectedWidening + kArrowHeadOverhang;
+    const float bytes = byte_count(c.label) * k.label_on;
+    const float has = bytes > 0 ? 1.0f : 0.0f;
+    const float mx = std::max(line, bytes * k.label_x_per_byte + has * k.label_x);
+    const float my = std::max(line, bytes * k.label_y_per_byte + has * k.label_y);
+    return k.view.near(box, reach, mx, my);
+}
+
+// Which parts of a connector can show.
+struct ConnectorShows {
+    bool line = false;
+    bool label = false;
+};
+
+// The test in screen points, from the route's ends s and e before it is routed: every route stays
+// within the box of its ends and their stub or control points, and the label is centred on a
+// point of the route.
+ConnectorShows screen_visibility(const Frame& f, const ConnectorPass& k, const DiagramConnector& c, Point s, Point e,
+                                 float width, bool has_label) {
+    const Point df = side_direction(c.from_port), dt = side_direction(c.to_port);
+    const float stub = kConnectorStub * k.zoom;
+    const float reach = c.routing == ConnectorRouting::Curved ? curve_reach(distance(s, e), stub) : stub;
+    const Point s1 = s + df * reach, e1 = e + dt * reach;
+    const Rect box{{std::min(std::min(s.x, e.x), std::min(s1.x, e1.x)), std::min(std::min(s.y, e.y), std::min(s1.y, e1.y))},
+                   {std::max(std::max(s.x, e.x), std::max(s1.x, e1.x)), std::max(std::max(s.y, e.y), std::max(s1.y, e1.y))}};
+    ConnectorShows shows;
+    shows.line = overlaps(grown(box, width + kArrowHeadOverhang), f.clip);
+    if (has_label) {
+        const float half_width =
+            (f.painter.text_width_bound(k.label_size, c.label) + kLabelPadding.x * k.zoom) / 2 + kLabelOutline;
+        if (box.max.x + half_width >= f.clip.min.x && box.min.x - half_width <= f.clip.max.x) {
+            const float half_height = text_reach(c.label, k.label_size) + kLabelPadding.y / 2 * k.zoom + kLabelOutline;
+            shows.label = box.max.y + half_height >= f.clip.min.y && box.min.y - half_height <= f.clip.max.y;
+        }
+    }
+    return shows;
+}
+
+// The segments of a solid curve from s to e: about one sample per kRoutePointSpacing along its
+// control polygon, which is at most 4 m + |e - s| long, so a small one takes a few points instead
+// of 21. Dashes restart at every sample, so dashed curves keep all of them.
+int curve_segments(const ConnectorPass& k, const DiagramConnector& c, Point s, Point e) {
+    if (c.routing != ConnectorRouting::Curved || k.full || c.dash == DashStyle::Dashed) return 20;
+    const float d = distance(s, e);
+    const float m = curve_reach(d, kConnectorStub * k.zoom);
+    return static_cast<int>(std::min(std::ceil((4 * m + d) / kRoutePointSpacing), 20.0f));
+}
+
+// The line along the route and its arrow heads; `inside`: the route is known to lie in the view.
+void paint_connector_line(Frame& f, const ConnectorPass& k, const DiagramConnector& c, const Route& route, bool inside,
+                          uint32_t color, float width, Route& thin) {
+    if (!inside) {
+        Rect bounds{route.points[0], route.points[0]};
+        for (int i = 1; i < route.count; ++i) {
+            bounds.min = {std::min(bounds.min.x, route.points[i].x), std::min(bounds.min.y, route.points[i].y)};
+            bounds.max = {std::max(bounds.max.x, route.points[i].x), std::max(bounds.max.y, route.points[i].y)};
+        }
+        if (!overlaps(grown(bounds, width + kArrowHeadOverhang), f.clip)) return;
+    }
+    if (c.dash == DashStyle::Dashed)
+        paint_dashed_polyline(f.painter, route.span(), color, width);
+    else
+        f.painter.polyline(k.full ? route.span() : thinned(route, thin), color, width);
+    if (c.arrow != ArrowStyle::NoArrow) {
+        const int n = route.count;
+        paint_arrow_head(f.painter, route.points[n - 2], route.points[n - 1], c.arrow, color, k.zoom);
+        if (c.arrow == ArrowStyle::BothEnds)
+            paint_arrow_head(f.painter, route.points[1], route.points[0], ArrowStyle::StandardEnd, color, k.zoom);
+    }
+}
+
+// The label on its background, centred on the middle of the route.
+void paint_connector_label(Frame& f, const ConnectorPass& k, const DiagramConnector& c, const Route& route,
+                           uint32_t color) {
+    const int n = route.count;
+    const Point a = n == 2 ? route.points[0] : route.points[n / 2 - 1];
+    const Point b = n == 2 ? route.points[1] : route.points[n / 2];
+    const Point m{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    // Labels far above or below the view cannot show; skip measuring them.
+    const float reach = text_reach(c.label, k.label_size) + kLabelPadding.y * k.zoom;
+    if (m.y + reach < f.clip.min.y || m.y - reach > f.clip.max.y) return;
+    const Point ts = f.painter.text_size(k.label_size, c.label);
+    const Point half{(ts.x + kLabelPadding.x * k.zoom) / 2, (ts.y + kLabelPadding.y * k.zoom) / 2};
+    const Rect box{m - half, m + half};
+    if (!overlaps(grown(box, kLabelOutline), f.clip)) return;
+    f.painter.fill_rect(box, f.palette.slot[6], kLabelRounding);
+    f.painter.stroke_rect(box, color, kLabelRounding, kLabelOutline);
+    f.painter.text({m.x - ts.x / 2, m.y - ts.y / 2}, k.label_size, color, c.label);
+}
+
+// The connectors in page order: a first test in document units, then one in screen points from
+// the route's ends, then the route with its line and its label.
 [[gnu::noinline]] void paint_connectors(Frame& f, const ShapeIndex& index, const std::vector<SignedBox>& boxes) {
-    const float z = f.view.zoom;
-    const bool full = f.settings.full_detail;
-    const float label_size = std::clamp(12.0f * z, 9.0f, 22.0f);
-    const bool labels = full || 12.0f * z >= kLegibleTextSize;
-    const DocView view(f);
-    // The first test's bound of a label's half width and half height: a few points plus so
-    // much per byte, taken without a branch (labels off count no bytes).
-    const float label_on = labels ? 1.0f : 0.0f;
-    const float label_x_per_byte = f.painter.text_bound_em * label_size / 2, label_x = 5 * z + 2;
-    const float label_y_per_byte = 2 * label_size, label_y = 2 * label_size + 2 * z + 2;
+    const ConnectorPass k(f);
     Route route, thin;
     const std::vector<DiagramShape>& shapes = f.page.shapes;
     for (const DiagramConnector& c : f.page.connectors) {
         const int32_t from_at = index.position(c.from_shape_id), to_at = index.position(c.to_shape_id);
         if ((from_at | to_at) < 0) continue;
-        const DiagramShape* from = &shapes[static_cast<size_t>(from_at)];
-        const DiagramShape* to = &shapes[static_cast<size_t>(to_at)];
-        // A first test in document units, with a bound of all that the screen tests below keep:
-        // both ports lie on the box around the two shapes, the route leaves it by the stub or the
-        // curve's reach (taken over the box's width and height, at least the ports' distance
-        // along each axis), the line is as wide as when selected and a label has a line per byte.
-        // A box wholly inside the view needs none of those tests: both ends of the line show.
-        bool inside = false;
-        {
-            const SignedBox box = unite(boxes[static_cast<size_t>(from_at)], boxes[static_cast<size_t>(to_at)]);
-            inside = view.inside(box);
-            if (!inside) {
-                const float reach = c.routing == ConnectorRouting::Curved
-                                        ? curve_reach(box.extent(), kConnectorStub)
-                                        : kConnectorStub;
-                const float line = std::max(c.stroke_width * z, 1.5f) + 33.0f;
-                const float bytes = byte_count(c.label) * label_on;
-                const float has = bytes > 0 ? 1.0f : 0.0f;
-                const float mx = std::max(line, bytes * label_x_per_byte + has * label_x);
-                const float my = std::max(line, bytes * label_y_per_byte + has * label_y);
-                if (!reaches(box, growth(reach + (mx + 1) * view.inv_zoom, reach + (my + 1) * view.inv_zoom),
-                             view.limit))
-                    continue;
-            }
-        }
-        const Point ds = port_point(*from, c.from_port), de = port_point(*to, c.to_port);
-        const Point s = f.view.to_screen(ds);
-        const Point e = f.view.to_screen(de);
+        // A box wholly inside the view needs no test: both ends of the line show.
+        const SignedBox box = unite(boxes[static_cast<size_t>(from_at)], boxes[static_cast<size_t>(to_at)]);
+        const bool inside = k.view.inside(box);
+        if (!inside && !may_reach_view(k, c, box)) continue;
+
+        const DiagramShape& from = shapes[static_cast<size_t>(from_at)];
+        const DiagramShape& to = shapes[static_cast<size_t>(to_at)];
+        const Point s = f.view.to_screen(port_point(from, c.from_port));
+        const Point e = f.view.to_screen(port_point(to, c.to_port));
         const bool selected = f.selected_connector && *f.selected_connector == c.id;
         const uint32_t color = selected ? f.palette.slot[12] : to_gui_color(c.stroke_color);
-        const float width = std::max(c.stroke_width * z, 1.5f) + (selected ? 1.5f : 0.0f);
-        const bool has_label = labels && !c.label.empty();
-        // Every route stays within the box of its ends and their stub or control points, and
-        // the label is centred on a point of the route; a connector whose box, grown by what
-        // is painted around it, is off the view is skipped unrouted.
-        bool line_visible = inside, label_visible = inside && has_label;
+        const float width = std::max(c.stroke_width * k.zoom, kThinnestConnector) + (selected ? kSelectedWidening : 0.0f);
+        const bool has_label = k.labels && !c.label.empty();
+        ConnectorShows shows{true, has_label};
         if (!inside) {
-            const Point df = side_direction(c.from_port), dt = side_direction(c.to_port);
-            const float reach = c.routing == ConnectorRouting::Curved
-                                    ? curve_reach(distance(s, e), kConnectorStub * z)
-                                    : kConnectorStub * z;
-            const Point s1 = s + df * reach, e1 = e + dt * reach;
-            const Rect box{{std::min(std::min(s.x, e.x), std::min(s1.x, e1.x)),
-                            std::min(std::min(s.y, e.y), std::min(s1.y, e1.y))},
-                           {std::max(std::max(s.x, e.x), std::max(s1.x, e1.x)),
-                            std::max(std::max(s.y, e.y), std::max(s1.y, e1.y))}};
-            line_visible = overlaps(grown(box, width + 30.0f), f.clip);
-            if (has_label) {
-                const float half_width = (f.painter.text_width_bound(label_size, c.label) + 10 * z) / 2 + 1;
-                if (box.max.x + half_width >= f.clip.min.x && box.min.x - half_width <= f.clip.max.x) {
-                    const float half_height = text_reach(c.label, label_size) + 2 * z + 1;
-                    label_visible = box.max.y + half_height >= f.clip.min.y && box.min.y - half_height <= f.clip.max.y;
-                }
-            }
-            if (!line_visible && !label_visible) continue;
+            shows = screen_visibility(f, k, c, s, e, width, has_label);
+            if (!shows.line && !shows.label) continue;
         }
-        // A solid curve is sampled at about one point per kRoutePointSpacing along its control
-        // polygon, which is at most 4 m + |e - s| long: a small one at a few points instead of
-        // 21 (dashes restart at every sample, so dashed curves keep all of them).
-        int curve_segments = 20;
-        if (c.routing == ConnectorRouting::Curved && !full && c.dash != DashStyle::Dashed) {
-            const float d = distance(s, e);
-            const float m = curve_reach(d, kConnectorStub * z);
-            curve_segments = static_cast<int>(std::min(std::ceil((4 * m + d) / kRoutePointSpacing), 20.0f));
-        }
-        route_connector(s, c.from_port, e, c.to_port, c.routing, kConnectorStub * z, route, curve_segments);
+
+        route_connector(s, c.from_port, e, c.to_port, c.routing, kConnectorStub * k.zoom, route,
+                        curve_segments(k, c, s, e));
         if (route.count < 2) continue;
-
-        Rect bounds{route.points[0], route.points[0]};
-        for (int i = 1; i < route.count && !inside; ++i) {
-            bounds.min = {std::min(bounds.min.x, route.points[i].x), std::min(bounds.min.y, route.points[i].y)};
-            bounds.max = {std::max(bounds.max.x, route.points[i].x), std::max(bounds.max.y, route.points[i].y)};
-        }
-        // Arrow heads reach at most 1.6 × 18 points beyond the route's bounds.
-        if (line_visible && (inside || overlaps(grown(bounds, width + 30.0f), f.clip))) {
-            if (c.dash == DashStyle::Dashed)
-                paint_dashed_polyline(f.painter, route.span(), color, width);
-            else
-                f.painter.polyline(full ? route.span() : thinned(route, thin), color, width);
-            if (c.arrow != ArrowStyle::NoArrow) {
-                const int n = route.count;
-                paint_arrow_head(f.painter, route.points[n - 2], route.points[n - 1], c.arrow, color, z);
-                if (c.arrow == ArrowStyle::BothEnds)
-                    paint_arrow_head(f.painter, route.points[1], route.points[0], ArrowStyle::StandardEnd, color, z);
-            }
-        }
-
-        if (label_visible) {
-            const int n = route.count;
-            const Point a = n == 2 ? route.points[0] : route.points[n / 2 - 1];
-            const Point b = n == 2 ? route.points[1] : route.points[n / 2];
-            const Point m{(a.x + b.x) / 2, (a.y + b.y) / 2};
-            // Labels far above or below the view cannot show; skip measuring them.
-            const float reach = text_reach(c.label, label_size) + 4 * z;
-            if (m.y + reach < f.clip.min.y || m.y - reach > f.clip.max.y) continue;
-            const Point ts = f.painter.text_size(label_size, c.label);
-            const Point half{(ts.x + 10 * z) / 2, (ts.y + 4 * z) / 2};
-            const Rect box{m - half, m + half};
-            if (!overlaps(grown(box, 1.0f), f.clip)) continue;  // the outline reaches half its width out
-            f.painter.fill_rect(box, f.palette.slot[6], 4);
-            f.painter.stroke_rect(box, color, 4, 1.0f);
-            f.painter.text({m.x - ts.x / 2, m.y - ts.y / 2}, label_size, color, c.label);
-        }
+        if (shows.line) paint_connector_line(f, k, c, route, inside, color, width, thin);
+        if (shows.label) paint_connector_label(f, k, c, route, color);
     }
 }
 
@@ -467,7 +532,7 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     const float text_reach_per_byte = std::max(f.painter.text_bound_em / 2, 2.0f);
     const auto reach_of = [&](float stroke_width, float bytes, float font_size) {
         const float size = std::min(std::max(font_size * z, kSmallestText), kLargestText);
-        return std::max(std::max(margin + std::max(stroke_width * z, 1.0f), 9.0f),
+        return std::max(std::max(margin + std::max(stroke_width * z, 1.0f), kSelectionReach),
                         size * (bytes * text_reach_per_byte + (bytes > 0 ? 2.0f : 0.0f)));
     };
     // Plain pointers: stores through the vectors' own would make every iteration reload them.
@@ -483,7 +548,7 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     const __m128 q_x = _mm_set1_ps(pointer_reach.limit.v[0]), q_y = _mm_set1_ps(pointer_reach.limit.v[1]);
     const __m128 nq_x = _mm_set1_ps(pointer_reach.limit.v[2]), nq_y = _mm_set1_ps(pointer_reach.limit.v[3]);
     const __m128 pointer_r = _mm_set1_ps(pointer_reach.growth.v[0]);
-    const __m128 sign = _mm_set1_ps(-0.0f), one = _mm_set1_ps(1.0f), nine = _mm_set1_ps(9.0f);
+    const __m128 sign = _mm_set1_ps(-0.0f), one = _mm_set1_ps(1.0f), selection_reach = _mm_set1_ps(kSelectionReach);
     const __m128 zoom = _mm_set1_ps(z), inv_zoom = _mm_set1_ps(view.inv_zoom), margins = _mm_set1_ps(margin);
     const __m128 per_byte = _mm_set1_ps(text_reach_per_byte), two = _mm_set1_ps(2.0f);
     const __m128 smallest_text = _mm_set1_ps(kSmallestText), largest_text = _mm_set1_ps(kLargestText);
@@ -503,7 +568,7 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
         // std::min(a, b) is (b < a ? b : a), std::max(a, b) is (a < b ? b : a).
         __m128 min_x = _mm_min_ps(vx1, vx), min_y = _mm_min_ps(vy1, vy);
         __m128 neg_max_x = _mm_xor_ps(_mm_max_ps(vx1, vx), sign), neg_max_y = _mm_xor_ps(_mm_max_ps(vy1, vy), sign);
-        const __m128 body = _mm_max_ps(nine, _mm_add_ps(margins, _mm_max_ps(one, _mm_mul_ps(stroke, zoom))));
+        const __m128 body = _mm_max_ps(selection_reach, _mm_add_ps(margins, _mm_max_ps(one, _mm_mul_ps(stroke, zoom))));
         const __m128 font = _mm_setr_ps(s0.font_size, s1.font_size, s2.font_size, s3.font_size);
         const __m128 size = _mm_min_ps(largest_text, _mm_max_ps(smallest_text, _mm_mul_ps(font, zoom)));
         const __m128 text =
@@ -598,9 +663,8 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
                 }
             }
         }
-        // The outline and handles reach 3 + 3.5 points and half a stroke beyond the rectangle.
-        if (!overlaps(grown(nr, 9.0f), clip) || !selected.contains(s.id)) continue;
-        const Rect g = grown(sr, 3.0f);
+        if (!overlaps(grown(nr, kSelectionReach), clip) || !selected.contains(s.id)) continue;
+        const Rect g = grown(sr, kSelectionGap);
         // Handles at most 7 points apart along the outline (7 wide, opaque and painted after it)
         // cover it whole, rounded corners included.
         const bool outline_covered = std::fabs(g.max.x - g.min.x) <= 14 && std::fabs(g.max.y - g.min.y) <= 14;
@@ -620,12 +684,12 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
             continue;
         }
         rects.flush();
-        f.painter.stroke_rect(g, accent, 3, 1.5f);
+        f.painter.stroke_rect(g, accent, 3, kSelectionStroke);
         for (ResizeHandle h : kHandles) {
             const Point hc = handle_center(g, h);
-            const Rect hr{{hc.x - 3.5f, hc.y - 3.5f}, {hc.x + 3.5f, hc.y + 3.5f}};
+            const Rect hr{{hc.x - kHandleHalf, hc.y - kHandleHalf}, {hc.x + kHandleHalf, hc.y + kHandleHalf}};
             f.painter.fill_rect(hr, kWhite, 1);
-            f.painter.stroke_rect(hr, accent, 1, 1.5f);
+            f.painter.stroke_rect(hr, accent, 1, kSelectionStroke);
         }
     }
 }
@@ -640,11 +704,9 @@ void paint_port_markers(Frame& f) {
             if (!all && !hovered) continue;
             const Point c = f.view.to_screen(port_point(s, side));
             const float radius = hovered ? 6.0f : 4.0f;
-            if (c.x + radius + 2 < f.clip.min.x || c.x - radius - 2 > f.clip.max.x || c.y + radius + 2 < f.clip.min.y ||
-                c.y - radius - 2 > f.clip.max.y)
-                continue;
+            if (!overlaps(grown({c, c}, radius + kMarkerOutline), f.clip)) continue;
             f.painter.fill_circle(c, radius, kWhite);
-            f.painter.stroke_circle(c, radius, f.palette.slot[12], 2.0f);
+            f.painter.stroke_circle(c, radius, f.palette.slot[12], kMarkerOutline);
         }
     }
 }
@@ -709,7 +771,7 @@ bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
     }
     if (f.selection.size() == 1) {
         if (const DiagramShape* s = index.find(f.selection.front())) {
-            const Rect g = grown(f.view.shape_rect(*s), 3.0f);
+            const Rect g = grown(f.view.shape_rect(*s), kSelectionGap);
             const float reach = body ? body_reach(f.view, *body, kHandleReach) : kHandleReach;
             for (ResizeHandle h : kHandles) {
                 if (distance(handle_center(g, h), p) <= reach) {
