@@ -38,7 +38,7 @@ std::string path_to_utf8(const fs::path& path) {
 
 namespace {
 
-std::string system_reason(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string system_reason(int err) { return error_text(std::error_code(err, std::generic_category())); }
 
 #ifndef _WIN32
 fs::path temporary_beside(const fs::path& target) {
@@ -58,37 +58,151 @@ fs::path temporary_beside(const fs::path& target) {
 namespace {
 
 // The system's own text for a Windows error, as UTF-8.
-std::string windows_reason(DWORD err) {
-    return error_text(std::error_code(static_cast<int>(err), std::system_category()));
+std::string windows_reason(DWORD err) { return windows_error_text(err); }
+
+// The path as the wide file functions take it. A path longer than MAX_PATH goes in its full
+// form behind the \\?\ prefix, which lifts that limit.
+std::wstring win32_path(const fs::path& path) {
+    const std::wstring& p = path.native();
+    if (p.size() < MAX_PATH - 12 || p.rfind(L"\\\\?\\", 0) == 0 || p.rfind(L"\\\\.\\", 0) == 0) return p;
+    DWORD n = GetFullPathNameW(p.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return p;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(p.c_str(), n, full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return p;
+    full.resize(n);
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
 }
 
 // A short name in the target's folder: it fits beside a target whose own name is already
 // as long as a name may be.
-fs::path short_temporary_beside(const fs::path& target) {
+std::wstring short_temporary_beside(const std::wstring& target) {
     std::random_device rd;
     wchar_t name[32];
     std::swprintf(name, sizeof name / sizeof name[0], L"~tolvane%08x.tmp", static_cast<unsigned>(rd()));
-    return target.parent_path() / name;
+    size_t slash = target.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) {
+        // "C:name" is relative to the current folder of drive C.
+        return target.size() >= 2 && target[1] == L':' ? target.substr(0, 2) + name : std::wstring(name);
+    }
+    return target.substr(0, slash + 1) + name;
+}
+
+struct Handle {
+    HANDLE h;
+    ~Handle() {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+};
+
+// Writes all bytes at the file position, in pieces WriteFile can take; a short write is a
+// failure (the disk is full), never a success.
+DWORD write_all(HANDLE h, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD piece = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, size_t(1) << 30));
+        DWORD n = 0;
+        if (!WriteFile(h, bytes.data() + done, piece, &n, nullptr)) return GetLastError();
+        if (n != piece) return ERROR_DISK_FULL;
+        done += piece;
+    }
+    return 0;
+}
+
+DWORD set_size(HANDLE h, uint64_t size) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFilePointerEx(h, at, nullptr, FILE_BEGIN) || !SetEndOfFile(h)) return GetLastError();
+    return 0;
+}
+
+// Another program has the file open without letting it be replaced (it shares reading and
+// writing, not deletion), or it is busy for a moment.
+bool busy(DWORD err) {
+    return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION || err == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+// Rewrites the target's own file, for what a replace would cut off (hard links) or cannot
+// reach (a file held open by another program). The space is reserved first, so a full disk
+// fails before the old content is touched.
+DWORD write_in_place(const std::wstring& target, std::string_view bytes) {
+    Handle f{CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (f.h == INVALID_HANDLE_VALUE) return GetLastError();
+    LARGE_INTEGER old;
+    if (!GetFileSizeEx(f.h, &old)) return GetLastError();
+    DWORD err = 0;
+    if (bytes.size() > static_cast<uint64_t>(old.QuadPart)) err = set_size(f.h, bytes.size());
+    LARGE_INTEGER start{};
+    if (!err && !SetFilePointerEx(f.h, start, nullptr, FILE_BEGIN)) err = GetLastError();
+    if (!err) err = write_all(f.h, bytes);
+    if (!err) err = set_size(f.h, bytes.size());
+    if (!err && !FlushFileBuffers(f.h)) err = GetLastError();
+    return err;
+}
+
+// Puts the complete new file `tmp` in the target's place. ReplaceFileW keeps what the replaced
+// file carries (attributes such as hidden, its ACL, its creation time); the old file goes to
+// `backup` on the way, so that a replace that fails half way can be undone.
+DWORD replace_with(const std::wstring& target, const std::wstring& tmp) {
+    std::wstring backup = short_temporary_beside(target);
+    DWORD err = 0;
+    for (int attempt = 0;; ++attempt) {
+        if (ReplaceFileW(target.c_str(), tmp.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            DeleteFileW(backup.c_str());
+            return 0;
+        }
+        err = GetLastError();
+        if (!busy(err) || attempt == 10) break;
+        Sleep(50);
+    }
+    // The new file could not take the name; the old one is back under it.
+    if (err == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    // The target went away meanwhile: a plain rename.
+    if (err == ERROR_FILE_NOT_FOUND && MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return 0;
+    return err;
 }
 
 }  // namespace
 
-Status write_file_atomic(const fs::path& target, std::string_view bytes) {
-    fs::path tmp = short_temporary_beside(target);
-    HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return Status::fail(windows_reason(GetLastError()));
-    DWORD written = 0;
-    BOOL ok = bytes.empty() ? TRUE : WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    DWORD err = ok && written == bytes.size() ? 0 : GetLastError();
-    if (!err && !FlushFileBuffers(h)) err = GetLastError();
-    CloseHandle(h);
-    if (!err && !MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        err = GetLastError();
-    if (err) {
-        DeleteFileW(tmp.c_str());
-        return Status::fail(windows_reason(err));
+Status write_file_atomic(const fs::path& path, std::string_view bytes) {
+    std::wstring target = win32_path(path);
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    // A read-only file is refused, not silently replaced; a folder is no file to replace.
+    if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return Status::fail(windows_reason(ERROR_ACCESS_DENIED));
+
+    bool hard_linked = false;
+    if (exists) {
+        Handle f{CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        BY_HANDLE_FILE_INFORMATION info;
+        hard_linked = f.h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(f.h, &info) && info.nNumberOfLinks > 1;
     }
-    return Status::ok();
+    if (hard_linked) {
+        DWORD err = write_in_place(target, bytes);
+        return err ? Status::fail(windows_reason(err)) : Status::ok();
+    }
+
+    std::wstring tmp = short_temporary_beside(target);
+    DWORD err = 0;
+    {
+        Handle f{CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (f.h == INVALID_HANDLE_VALUE) return Status::fail(windows_reason(GetLastError()));
+        err = write_all(f.h, bytes);
+        if (!err && !FlushFileBuffers(f.h)) err = GetLastError();
+    }
+    if (!err) {
+        if (!exists) err = MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
+        else err = replace_with(target, tmp);
+    }
+    if (err) DeleteFileW(tmp.c_str());
+    // Held open by a program that lets others write but not replace: written the way a
+    // truncating save writes it.
+    if (busy(err)) err = write_in_place(target, bytes);
+    return err ? Status::fail(windows_reason(err)) : Status::ok();
 }
 
 #else
@@ -289,11 +403,12 @@ Result<std::string> read_to_end(uint64_t size, uint64_t max_size, ReadSome&& rea
 
 Result<std::string> read_file_bytes(const fs::path& path, uint64_t max_size) {
     using R = Result<std::string>;
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return R::fail(system_reason(EISDIR));
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    std::wstring file = win32_path(path);
+    DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return R::fail(system_reason(EISDIR));
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return R::fail(std::system_category().message(static_cast<int>(GetLastError())));
+    if (h == INVALID_HANDLE_VALUE) return R::fail(windows_reason(GetLastError()));
     struct Closer {
         HANDLE h;
         ~Closer() { CloseHandle(h); }
@@ -301,12 +416,12 @@ Result<std::string> read_file_bytes(const fs::path& path, uint64_t max_size) {
     // A pipe or a device could block or never end.
     if (GetFileType(h) != FILE_TYPE_DISK) return R::fail(kNotRegular);
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(h, &size)) return R::fail(std::system_category().message(static_cast<int>(GetLastError())));
+    if (!GetFileSizeEx(h, &size)) return R::fail(windows_reason(GetLastError()));
     return read_to_end(static_cast<uint64_t>(size.QuadPart), max_size,
                        [&](char* buffer, size_t count) -> std::variant<size_t, std::string> {
                            DWORD n = 0;
                            if (!ReadFile(h, buffer, static_cast<DWORD>(std::min<size_t>(count, size_t(1) << 30)), &n, nullptr))
-                               return std::system_category().message(static_cast<int>(GetLastError()));
+                               return windows_reason(GetLastError());
                            return size_t(n);
                        });
 }
