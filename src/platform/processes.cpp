@@ -53,11 +53,10 @@ std::string windows_command_line(std::string_view program, const std::vector<std
     return line;
 }
 
-std::optional<std::string> delayed_removal_command(const fs::path& dir) {
-    std::string text = display_path(dir);
-    for (unsigned char c : text)
-        if (c == '"' || c == '%' || c < 0x20) return std::nullopt;
-    return "ping 127.0.0.1 -n 3 > nul & rmdir /s /q \"" + text + "\"";
+std::string delayed_removal_command() {
+    // set /p returns when the pipe on its input is closed; each round waits a second first.
+    return "set /p tolvane_wait= & for /l %i in (1,1,60) do (ping 127.0.0.1 -n 2 > nul & "
+           "rmdir /s /q \"%TOLVANE_REMOVE_DIR%\" 2> nul & if not exist \"%TOLVANE_REMOVE_DIR%\" exit)";
 }
 
 #ifdef _WIN32
@@ -81,7 +80,7 @@ std::string narrow(std::wstring_view text) {
     return out;
 }
 
-std::string last_error_text() { return error_text(std::error_code(static_cast<int>(GetLastError()), std::system_category())); }
+std::string last_error_text() { return windows_error_text(GetLastError()); }
 
 // Starts `app` with a command line used as it is; a bare name is looked up by the system.
 // Console tools get no console window.
@@ -132,34 +131,72 @@ std::optional<fs::path> own_program_path() {
     }
 }
 
+namespace {
+
+// The pipe the delayed removals wait on: its write end stays open, unwritten, until this
+// program ends or release_delayed_removals closes it.
+HANDLE g_end_read = nullptr, g_end_write = nullptr;
+
+}  // namespace
+
 Status remove_folder_later(const fs::path& dir) {
-    std::optional<std::string> command = delayed_removal_command(dir);
-    if (!command) return Status::fail("unsafe folder text");
-    fs::path cmd = system_folder();
-    cmd = cmd.empty() ? fs::path(L"cmd.exe") : cmd / L"cmd.exe";
-    // cmd reads everything after /C as one command; the path sits inside plain double quotes.
+    if (!g_end_write && !CreatePipe(&g_end_read, &g_end_write, nullptr, 0)) return Status::fail(last_error_text());
+    HANDLE input = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), g_end_read, GetCurrentProcess(), &input, 0, TRUE, DUPLICATE_SAME_ACCESS))
+        return Status::fail(last_error_text());
+    fs::path folder = system_folder();
+    fs::path cmd = folder.empty() ? fs::path(L"cmd.exe") : folder / L"cmd.exe";
+    if (folder.empty()) {
+        wchar_t temp[MAX_PATH + 1];
+        DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+        if (n && n <= MAX_PATH) folder = std::wstring(temp, n);
+    }
+    // /D: no AutoRun commands; /V:OFF: no delayed expansion of ! in the folder's name.
+    std::wstring line = L"cmd /D /V:OFF /C " + widen(delayed_removal_command());
+    STARTUPINFOEXW si{};
+    si.StartupInfo.cb = sizeof si;
+    si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    si.StartupInfo.hStdInput = input;
+    // cmd inherits the pipe and nothing else: an inherited handle to a file in the folder would
+    // keep it from ever being removed.
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::vector<char> attributes(size);
+    si.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+    if (!InitializeProcThreadAttributeList(si.lpAttributeList, 1, 0, &size)) {
+        DWORD err = GetLastError();
+        CloseHandle(input);
+        return Status::fail(windows_error_text(err));
+    }
+    BOOL started = UpdateProcThreadAttribute(si.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &input, sizeof input,
+                                             nullptr, nullptr);
     PROCESS_INFORMATION pi{};
-    if (!start_raw(cmd, L"cmd /C " + widen(*command), pi)) return Status::fail(last_error_text());
+    // The child takes the folder from its environment, a copy of this program's.
+    SetEnvironmentVariableW(L"TOLVANE_REMOVE_DIR", fs::path(dir).make_preferred().c_str());
+    if (started)
+        started = CreateProcessW(cmd.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT,
+                                 nullptr, folder.empty() ? nullptr : folder.c_str(), &si.StartupInfo, &pi);
+    DWORD err = started ? 0 : GetLastError();
+    SetEnvironmentVariableW(L"TOLVANE_REMOVE_DIR", nullptr);
+    DeleteProcThreadAttributeList(si.lpAttributeList);
+    CloseHandle(input);
+    if (!started) return Status::fail(windows_error_text(err));
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return Status::ok();
+}
+
+void release_delayed_removals() {
+    if (!g_end_write) return;
+    CloseHandle(g_end_write);
+    CloseHandle(g_end_read);
+    g_end_write = g_end_read = nullptr;
 }
 
 std::string display_path(const fs::path& path) {
     fs::path p = path;
     p.make_preferred();
     return narrow(p.native());
-}
-
-std::string error_text(const std::error_code& ec) {
-    if (ec.category() != std::system_category()) return ec.message();
-    wchar_t* buf = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, static_cast<DWORD>(ec.value()), 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-    std::wstring text = n && buf ? std::wstring(buf, n) : std::wstring();
-    LocalFree(buf);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-    return text.empty() ? ec.message() : narrow(text);
 }
 
 #else
@@ -229,12 +266,14 @@ Result<int> run_process_waited(const fs::path& program, const std::vector<std::s
     return Result<int>::ok(code);
 }
 
-Status start_process_detached(const fs::path& program, const std::vector<std::string>& args) {
-    Argv argv(program, args);
+namespace {
+
+// Starts the program on its own: two forks, so that the middle process ends at once and the
+// program is nobody's child here and leaves no zombie behind while this program keeps running.
+// With `input` >= 0 the program reads that descriptor and starts in the root folder.
+Status spawn_detached(const Argv& argv, int input) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return Status::fail(errno_text(errno));
-    // Two forks: the middle process ends at once, so the program is nobody's child here
-    // and leaves no zombie behind while this program keeps running.
     pid_t pid = fork();
     if (pid < 0) {
         int err = errno;
@@ -245,7 +284,15 @@ Status start_process_detached(const fs::path& program, const std::vector<std::st
     if (pid == 0) {
         setsid();
         pid_t grandchild = fork();
-        if (grandchild == 0) exec_or_report(argv, fds[1]);
+        if (grandchild == 0) {
+            if (input >= 0 && (dup2(input, 0) < 0 || chdir("/") != 0)) {
+                int err = errno;
+                ssize_t ignored = write(fds[1], &err, sizeof err);
+                (void)ignored;
+                _exit(127);
+            }
+            exec_or_report(argv, fds[1]);
+        }
         if (grandchild < 0) {
             int err = errno;
             ssize_t ignored = write(fds[1], &err, sizeof err);
@@ -260,6 +307,12 @@ Status start_process_detached(const fs::path& program, const std::vector<std::st
     return Status::ok();
 }
 
+}  // namespace
+
+Status start_process_detached(const fs::path& program, const std::vector<std::string>& args) {
+    return spawn_detached(Argv(program, args), -1);
+}
+
 std::optional<fs::path> own_program_path() {
     std::error_code ec;
     fs::path p = fs::read_symlink("/proc/self/exe", ec);
@@ -267,14 +320,31 @@ std::optional<fs::path> own_program_path() {
     return p;
 }
 
+namespace {
+
+// The pipe the delayed removals wait on (see the Windows side): read end, write end.
+int g_end_pipe[2] = {-1, -1};
+
+}  // namespace
+
 Status remove_folder_later(const fs::path& dir) {
+    if (g_end_pipe[1] < 0 && pipe2(g_end_pipe, O_CLOEXEC) != 0) return Status::fail(errno_text(errno));
     // The folder is an argument of the script, never part of its text.
-    return start_process_detached("/bin/sh", {"-c", "sleep 2; rm -rf -- \"$1\"", "sh", dir.string()});
+    Argv argv("/bin/sh", {"-c",
+                          "read -r _; i=0; while [ -e \"$1\" ] && [ \"$i\" -lt 60 ]; do "
+                          "sleep 1; rm -rf -- \"$1\" 2>/dev/null; i=$((i + 1)); done",
+                          "sh", dir.string()});
+    return spawn_detached(argv, g_end_pipe[0]);
+}
+
+void release_delayed_removals() {
+    if (g_end_pipe[1] < 0) return;
+    close(g_end_pipe[1]);
+    close(g_end_pipe[0]);
+    g_end_pipe[0] = g_end_pipe[1] = -1;
 }
 
 std::string display_path(const fs::path& path) { return replace_invalid_utf8(path.native()); }
-
-std::string error_text(const std::error_code& ec) { return ec.message(); }
 
 #endif
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/error_text.h"
 
 namespace tolvane {
 
@@ -27,21 +28,23 @@ Status start_process_detached(const std::filesystem::path& program, const std::v
 // The running program's own file, when the system tells it.
 std::optional<std::filesystem::path> own_program_path();
 
-// The command text cmd runs to remove `dir` two seconds from now, or nothing when the
-// folder's text could change what cmd does (a double quote, a percent sign or a control
-// character would end the quoted path or expand into something else).
-std::optional<std::string> delayed_removal_command(const std::filesystem::path& dir);
+// The command text cmd runs for remove_folder_later: it reads the folder from the variable
+// TOLVANE_REMOVE_DIR, never from its own text, so that no folder name can change what it does.
+std::string delayed_removal_command();
 
-// Removes `dir` with all its contents about two seconds from now, in a process of its own
-// that outlives this program (Windows: cmd with rmdir; Linux: sh with rm, the folder passed
-// as an argument). Fails when that process could not be started.
+// Removes `dir` with all its contents in a process of its own, once this program has ended:
+// that process waits for the end (its standard input is a pipe that only this program holds
+// open), then tries once a second, for a minute, while files in the folder are still in use
+// (Windows: cmd with rmdir; Linux: sh with rm, the folder passed as an argument). It runs in
+// the system folder (Windows) or the root folder (Linux), never in the folder it removes.
+// Fails when that process could not be started.
 Status remove_folder_later(const std::filesystem::path& dir);
+
+// Lets the removals started so far go ahead now, as if this program had ended.
+void release_delayed_removals();
 
 // The path as text for the user: the system's usual separators, characters that cannot be
 // shown replaced by U+FFFD.
 std::string display_path(const std::filesystem::path& path);
-
-// The system's text for an error code (UTF-8 on every platform).
-std::string error_text(const std::error_code& ec);
 
 }  // namespace tolvane

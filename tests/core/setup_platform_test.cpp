@@ -151,12 +151,11 @@ TEST(WindowsArguments, RoundTripThroughTheSplitter) {
     EXPECT_EQ(windows_quote_argument("with blank"), "\"with blank\"");
 }
 
-TEST(DelayedRemovalCommand, QuotesThePathAndRefusesWhatCmdWouldReadAsCode) {
-    EXPECT_EQ(delayed_removal_command("C:\\Program Files\\Tolvane"),
-              "ping 127.0.0.1 -n 3 > nul & rmdir /s /q \"C:\\Program Files\\Tolvane\"");
-    EXPECT_EQ(delayed_removal_command("C:\\A&B (x)\\Tolvane"), "ping 127.0.0.1 -n 3 > nul & rmdir /s /q \"C:\\A&B (x)\\Tolvane\"");
-    for (const char* bad : {"C:\\a\" & calc & \"", "C:\\%PATH%\\Tolvane", "C:\\a\nb"})
-        EXPECT_FALSE(delayed_removal_command(bad)) << bad;
+TEST(DelayedRemovalCommand, HoldsNoFolderText) {
+    // The folder reaches cmd through its environment only; the text is the same for every folder.
+    std::string command = delayed_removal_command();
+    EXPECT_EQ(command.find(":\\"), std::string::npos);
+    EXPECT_NE(command.find("rmdir /s /q \"%TOLVANE_REMOVE_DIR%\""), std::string::npos);
 }
 
 #ifndef _WIN32
@@ -209,19 +208,23 @@ TEST(Processes, OwnProgramPathIsThisTest) {
 
 class DelayedRemoval : public setup_test::TemporaryHome {};
 
-TEST_F(DelayedRemoval, RemovesTheFolderAfterThisReturnsAndRunsNothingFromItsName) {
+TEST_F(DelayedRemoval, WaitsForThisProgramsEndAndRunsNothingFromTheFoldersName) {
 #ifdef _WIN32
-    // Inside the quotes cmd reads & as part of the name; outside them cmd would make the folder
-    // in its working folder, this program's.
+    // cmd would read & ( ) ^ as code outside quotes and expand % and !; outside them it would make
+    // the folder in its working folder (the system folder) or in this program's. (Wine's cmd, unlike
+    // Windows', expands what a variable held once more: no defined variable is named here.)
     fs::path pwned = fs::current_path() / "tolvane_pwned";
-    fs::path dir = root / path_from_utf8("Tolvane & mkdir tolvane_pwned & (x) 図面");
+    fs::path dir = root / path_from_utf8("Tolvane & mkdir tolvane_pwned & (x) ^ %TOLVANE_NOT_SET% !TOLVANE_NOT_SET! 100% 図面");
 #else
     fs::path pwned = root / "pwned";
     fs::path dir = root / ("Tolvane \"$(touch " + pwned.string() + ")\"; touch " + pwned.string() + "; '");
 #endif
     write(dir / "sub" / "Tolvane", "x");
     ASSERT_TRUE(remove_folder_later(dir));
-    EXPECT_TRUE(fs::exists(dir)) << "removed before the wait";
+    // Far longer than a fixed wait: the removal waits for this program to end.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_TRUE(fs::exists(dir / "sub" / "Tolvane")) << "removed while this program runs";
+    release_delayed_removals();
     for (int i = 0; i < 100 && fs::exists(dir); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(dir));
     EXPECT_FALSE(fs::exists(pwned));

@@ -170,8 +170,13 @@ TEST_F(Cleanup, FolderThatCannotBeRemovedNowIsRemovedLater) {
     Unremovable held(system_dir);
     app.run_cleanup();
     EXPECT_EQ(app.log.back(), "✓ 終了後にインストールフォルダを自動削除します: " + display_path(system_dir));
-    held.release();  // now the delayed removal can succeed
-    for (int i = 0; i < 100 && fs::exists(system_dir); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // As if the uninstaller had ended while the folder is still in use (the editor still open):
+    // the removal tries again until it is free.
+    release_delayed_removals();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_TRUE(fs::exists(system_dir / "held"));
+    held.release();
+    for (int i = 0; i < 50 && fs::exists(system_dir); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(system_dir));
 }
 
