@@ -1,5 +1,7 @@
 #include "platform/shortcuts.h"
 
+#include <cstdint>
+#include <optional>
 #include <system_error>
 
 #include "platform/files.h"
@@ -82,19 +84,33 @@ std::string desktop_launcher(const fs::path& target, const fs::path& working_dir
 
 #ifdef _WIN32
 
+namespace {
+
+// The file's last write time in the system's 100-ns units, when it is there.
+std::optional<uint64_t> write_time(const fs::path& file) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+}  // namespace
+
 Status create_shortcut(const fs::path& link, const fs::path& target, const fs::path& working_dir) {
     wchar_t buf[MAX_PATH];
     UINT n = GetSystemDirectoryW(buf, MAX_PATH);
     // The system's own PowerShell, not one that happens to lie beside the installer.
     fs::path powershell = n && n < MAX_PATH ? fs::path(std::wstring(buf, n)) / L"WindowsPowerShell" / L"v1.0" / L"powershell.exe"
                                             : fs::path(L"powershell.exe");
+    std::optional<uint64_t> before = write_time(link);
     Result<int> run = run_process_waited(
         powershell, {"-NoProfile", "-WindowStyle", "Hidden", "-Command", shortcut_script(link, target, working_dir)});
     if (!run) return Status::fail(run.error());
     // PowerShell's exit status says little (a script that failed inside, or a stand-in that does
-    // nothing, still ends with 0): the shortcut is made when its file is there.
-    std::error_code ec;
-    if (!fs::is_regular_file(link, ec)) return Status::fail("PowerShell がショートカットファイルを作成しませんでした");
+    // nothing, still ends with 0): the shortcut is made when its file was written just now, not
+    // when a link from an earlier install is still there.
+    std::optional<uint64_t> after = write_time(link);
+    if (!after || after == before) return Status::fail("PowerShell がショートカットファイルを作成しませんでした");
     return Status::ok();
 }
 
