@@ -3,7 +3,9 @@
 # nothing outside it sees: first the core, setup and headless UI tests, then a smoke run of the
 # three programs on Xvfb with openbox (editor title and screenshot, saves through the Win32 save
 # dialog compared byte for byte with the Linux build's, a drawing with a Japanese path opened
-# from the command line, install into C:\Program Files\Tolvane and the uninstaller's clean-up).
+# from the command line, install into C:\Program Files\Tolvane and the uninstaller's clean-up,
+# started from the install folder and closed late). Also: the system's error texts under a
+# Japanese locale (ja_JP, code page 932) in UTF-8, and the manifest each program carries.
 # Screenshots go to WINDOWS_BUILD/smoke-wine/; those of the editor and the installer must differ
 # from the same windows drawn without a Japanese face (labels as boxes).
 # Usage: scripts/test-windows.sh [WINDOWS_BUILD] [LINUX_BUILD]   (build-windows, build)
@@ -18,6 +20,20 @@ for f in "$dist/Tolvane.exe" "$dist/Tolvane_Installer.exe" "$dist/Tolvane_Uninst
          "$wbuild/setup/uninstaller/tolvane_setup_probe.exe" "$lbuild/tests/tolvane_write_template"; do
   [ -f "$f" ] || fail "$f is missing (scripts/build-windows.sh and the Linux build make it)"
 done
+
+# Each program carries its manifest: DPI awareness, long paths, its execution level.
+for exe in Tolvane Tolvane_Installer Tolvane_Uninstaller; do
+  x86_64-w64-mingw32-objdump -p "$dist/$exe.exe" | grep -q 'Entry: ID: 0x000018' || fail "$exe.exe has no manifest resource"
+  level=asInvoker
+  [ "$exe" = Tolvane ] || level=highestAvailable
+  manifest=$(x86_64-w64-mingw32-objcopy -O binary --only-section=.rsrc "$dist/$exe.exe" /dev/stdout | tr -d '\0')
+  for want in '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>' \
+              '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>' \
+              '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' "<requestedExecutionLevel level=\"$level\""; do
+    printf '%s' "$manifest" | grep -qF "$want" || fail "the manifest of $exe.exe lacks $want"
+  done
+done
+echo "test-windows: the three programs carry their manifests"
 
 tmp=$(mktemp -d /tmp/tolvane-wine.XXXXXX)
 pids=()
@@ -96,6 +112,17 @@ cmp -s "$fonts/YuGothM.ttc" /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.t
 for p in "$WINEPREFIX/drive_c/Program Files/Tolvane" "$roaming/Tolvane" "$local_data/Programs/Tolvane"; do
   [ ! -e "$p" ] || fail "a test wrote $p"
 done
+# The system's error texts as a Japanese Windows gives them: the locale made here (no root
+# needed), and Wine takes its language from LANG.
+mkdir -p "$tmp/locale"
+localedef -i ja_JP -f UTF-8 "$tmp/locale/ja_JP.UTF-8" 2>"$tmp/localedef.log" ||
+  [ -d "$tmp/locale/ja_JP.UTF-8" ] || fail "localedef: $(cat "$tmp/localedef.log")"
+(cd "$wbuild/tests" && LOCPATH=$tmp/locale LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 \
+  wine tolvane_tests.exe --gtest_brief=1 --gtest_filter='ErrorText.*' >"$out/error-text-ja.log" 2>&1) ||
+  fail "the error-text tests failed in the Japanese locale: $(tr -d '\r' <"$out/error-text-ja.log")"
+grep -q '^failed open: 読み込みエラー: .*ファイルが見つかりません' <(tr -d '\r' <"$out/error-text-ja.log") ||
+  fail "no Japanese cause for a failed open: $(tr -d '\r' <"$out/error-text-ja.log" | grep 'failed open')"
+echo "test-windows: $(tr -d '\r' <"$out/error-text-ja.log" | grep '^failed open:') (ja_JP)"
 echo "test-windows: tests under Wine done ($(( $(date +%s) - start )) s)"
 
 # --- The smoke run, on a display of our own with a window manager (without one, closing a
@@ -296,21 +323,18 @@ echo link >"$start_menu/Tolvane.lnk"
 echo link >"$user_dir/Desktop/Tolvane.lnk"
 echo editor >"$local_data/Programs/Tolvane/Tolvane.exe"
 [ -f "$roaming/Tolvane/config.json" ] || fail "the editor left no settings file"
+# Started in its own folder, as a double click in Explorer starts it.
+pushd "$installed" >/dev/null
 start uninstaller "Tolvane アンインストーラー & 設定リセット" "$installed/Tolvane_Uninstaller.exe"
+popd >/dev/null
 import -window "$wid" "$out/uninstaller-confirm.png"
-# The folder it runs from goes about two seconds after the click, when the program has ended by
-# then: both clicks at once, their places looked up before.
-run_at=$(where uninstaller confirm 0 "🗑 アンインストールを実行")
-close_at=$(where uninstaller done 5 "閉じる (Close)")
-[ -n "$run_at" ] && [ -n "$close_at" ] || fail "no uninstall or close button on the uninstaller's pages"
-quick_click() {
-  # shellcheck disable=SC2086
-  xdotool mousemove --window "$wid" $1 sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
-}
-quick_click "$run_at"
-sleep 0.4
+# The folder it runs from cannot go while the program runs: it goes once the program has ended,
+# here after the done page was read for a while, far longer than any fixed wait.
+click uninstaller confirm 0 "🗑 アンインストールを実行"
 import -window "$wid" "$out/uninstaller-done.png"
-quick_click "$close_at"
+sleep 5
+[ -f "$installed/Tolvane_Uninstaller.exe" ] || fail "the running uninstaller's file went before it ended"
+click uninstaller done 5 "閉じる (Close)"
 wait_gone 10
 for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
 for gone in "$installed" "$local_data/Programs/Tolvane" "$roaming/Tolvane" "$start_menu/Tolvane.lnk" "$user_dir/Desktop/Tolvane.lnk"; do

@@ -143,14 +143,18 @@ DWORD write_in_place(const std::wstring& target, std::string_view bytes) {
 }
 
 // Puts the complete new file `tmp` in the target's place. ReplaceFileW keeps what the replaced
-// file carries (attributes such as hidden, its ACL, its creation time); the old file goes to
-// `backup` on the way, so that a replace that fails half way can be undone.
-DWORD replace_with(const std::wstring& target, const std::wstring& tmp) {
+// file carries (its ACL, its creation time, attributes such as hidden: `attributes` are set
+// again where the system's replace drops them, as Wine's does); the old file goes to `backup`
+// on the way, so that a replace that fails half way can be undone.
+DWORD replace_with(const std::wstring& target, const std::wstring& tmp, DWORD attributes) {
     std::wstring backup = short_temporary_beside(target);
     DWORD err = 0;
     for (int attempt = 0;; ++attempt) {
         if (ReplaceFileW(target.c_str(), tmp.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             DeleteFileW(backup.c_str());
+            const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+            DWORD now = GetFileAttributesW(target.c_str());
+            if (now != INVALID_FILE_ATTRIBUTES && (now & kept) != kept) SetFileAttributesW(target.c_str(), now | kept);
             return 0;
         }
         err = GetLastError();
@@ -178,7 +182,7 @@ Status write_file_atomic(const fs::path& path, std::string_view bytes) {
     if (exists) {
         Handle f{CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-        BY_HANDLE_FILE_INFORMATION info;
+        BY_HANDLE_FILE_INFORMATION info{};
         hard_linked = f.h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(f.h, &info) && info.nNumberOfLinks > 1;
     }
     if (hard_linked) {
@@ -196,7 +200,7 @@ Status write_file_atomic(const fs::path& path, std::string_view bytes) {
     }
     if (!err) {
         if (!exists) err = MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
-        else err = replace_with(target, tmp);
+        else err = replace_with(target, tmp, attributes);
     }
     if (err) DeleteFileW(tmp.c_str());
     // Held open by a program that lets others write but not replace: written the way a

@@ -1,7 +1,10 @@
-// Saving over files that are more than plain files: links, protected files, read-only
-// folders, long names, a full disk, and a save killed half way.
+// Saving over files that are more than plain files: links, protected, hidden or busy files,
+// read-only folders, long names and deep folders, a full disk, and a save killed half way.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -9,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstring>
@@ -21,6 +25,7 @@
 #include "exchange/exchange.h"
 #include "exchange_test_util.h"
 #include "model/json_format.h"
+#include "platform/error_text.h"
 #include "platform/files.h"
 
 using namespace tolvane;
@@ -30,18 +35,6 @@ using tolvane::testing::write_raw;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
-
-unsigned mode_of(const fs::path& p) {
-    struct stat st;
-    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-ino_t inode_of(const fs::path& p) {
-    struct stat st;
-    return ::lstat(p.c_str(), &st) == 0 ? st.st_ino : 0;
-}
 
 // Files whose name shows them as a writer's temporary, anywhere below the folder.
 size_t temporaries_in(const fs::path& dir) {
@@ -72,6 +65,20 @@ DiagramDocument drawing_of_size(size_t bytes) {
     doc.pages[0].shapes.push_back(new_shape(1, ShapeKind::Process, 10, 10, text));
     doc.next_id = 2;
     return doc;
+}
+
+#ifndef _WIN32
+
+constexpr uid_t kNobody = 65534;
+
+unsigned mode_of(const fs::path& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+ino_t inode_of(const fs::path& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 struct Outcome {
@@ -114,7 +121,11 @@ void give_to_nobody(const fs::path& p) {
     }
 }
 
+#endif
+
 }  // namespace
+
+#ifndef _WIN32
 
 TEST(SaveReplace, KeepsWhatTheReplacedFileIs) {
     DiagramDocument doc = drawing_titled("新しい図面 ★");
@@ -314,3 +325,185 @@ TEST(SaveReplace, KilledSaveLeavesAnOldOrNewFileAndAtMostOneTemporary) {
     EXPECT_TRUE(read_all(target) == bytes_b);
     EXPECT_EQ(temporaries_in(dir.path()), 0u);
 }
+
+#else
+
+namespace {
+
+DWORD attributes_of(const fs::path& p) { return GetFileAttributesW(p.c_str()); }
+
+// temporaries_in for folders deeper than MAX_PATH, which the library's iterator cannot list.
+size_t deep_temporaries_in(const std::wstring& dir) {
+    size_t n = 0;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((L"\\\\?\\" + dir + L"\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    do {
+        std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) n += deep_temporaries_in(dir + L"\\" + name);
+        else n += name.find(L".tmp") != std::wstring::npos;
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return n;
+}
+
+// A folder whose path is longer than MAX_PATH: ten levels of 30 characters below `dir`.
+fs::path deep_folder(const TempDir& dir) {
+    fs::path deep = dir.path();
+    for (int i = 0; i < 10; ++i) deep /= std::wstring(28, L'a' + i) + L"図面";
+    return deep;
+}
+
+// Opens the file the way another program holds it, sharing only what `share` allows.
+struct HeldOpen {
+    HANDLE h;
+    HeldOpen(const fs::path& p, DWORD access, DWORD share)
+        : h(CreateFileW(p.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldOpen() {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+};
+
+}  // namespace
+
+TEST(SaveReplace, KeepsWhatTheReplacedFileIs) {
+    DiagramDocument doc = drawing_titled("新しい図面 ★");
+    std::string long_name(250 - 5, 'n');
+    struct Case {
+        const char* name;
+        std::string ext;
+        std::function<fs::path(const TempDir&)> setup;  // returns the path saved to
+        std::function<void(const fs::path& saved_to, const std::string& saved)> check;
+    } cases[] = {
+        {"a hidden drawing", ".tolv",
+         [](const TempDir& d) {
+             write_raw(d / "hidden.tolv", "old");
+             SetFileAttributesW((d / "hidden.tolv").c_str(), FILE_ATTRIBUTE_HIDDEN);
+             return d / "hidden.tolv";
+         },
+         [](const fs::path& p, const std::string& saved) {
+             EXPECT_TRUE(attributes_of(p) & FILE_ATTRIBUTE_HIDDEN);
+             EXPECT_TRUE(read_all(p) == saved);
+         }},
+        {"a 250-character name", ".json",
+         [&](const TempDir& d) {
+             write_raw(d / (long_name + ".json"), std::string(5000, 'o'));
+             return d / (long_name + ".json");
+         },
+         [](const fs::path& p, const std::string& saved) { EXPECT_TRUE(read_all(p) == saved); }},
+        {"a new file with a 250-character name", ".vsdx", [&](const TempDir& d) { return d / (long_name + ".vsdx"); },
+         [](const fs::path& p, const std::string& saved) { EXPECT_TRUE(read_all(p) == saved); }},
+        {"a drawing in a folder deeper than MAX_PATH", ".tolv",
+         [](const TempDir& d) {
+             fs::path deep = deep_folder(d);
+             fs::create_directories(deep);
+             write_raw(deep / "old.tolv", "old");
+             return deep / "old.tolv";
+         },
+         [](const fs::path& p, const std::string& saved) {
+             EXPECT_GT(p.native().size(), size_t(MAX_PATH));
+             EXPECT_TRUE(read_all(p) == saved);
+         }},
+        {"a new package in a folder deeper than MAX_PATH", ".vsdx",
+         [](const TempDir& d) {
+             fs::create_directories(deep_folder(d));
+             return deep_folder(d) / "new.vsdx";
+         },
+         [](const fs::path& p, const std::string& saved) { EXPECT_TRUE(read_all(p) == saved); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::path path = c.setup(dir);
+        Status s = save_document(doc, path);
+        ASSERT_TRUE(s) << s.error();
+        c.check(path, saved_bytes(doc, c.ext));
+        EXPECT_EQ(deep_temporaries_in(dir.path().native()), 0u);
+    }
+}
+
+// A drawing saved into a deep folder opens again (the file functions go beyond MAX_PATH).
+TEST(SaveReplace, DrawingInADeepFolderOpensAgain) {
+    TempDir dir;
+    fs::path deep = deep_folder(dir);
+    fs::create_directories(deep);
+    DiagramDocument doc = drawing_titled("深いフォルダ ㈱");
+    for (const char* name : {"a.tolv", "a.vsdx"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(save_document(doc, deep / name));
+        Result<DiagramDocument> opened = open_document(deep / name);
+        ASSERT_TRUE(opened) << opened.error();
+        EXPECT_EQ(opened->pages.size(), doc.pages.size());
+        opened->title = doc.title;  // a package is titled after its file
+        EXPECT_EQ(*document_to_json(*opened), *document_to_json(doc));
+    }
+    EXPECT_EQ(deep_temporaries_in(dir.path().native()), 0u);
+    ASSERT_TRUE(write_file_atomic(deep / "stray.tmp", "x"));
+    EXPECT_EQ(deep_temporaries_in(dir.path().native()), 1u);  // the count sees that deep
+}
+
+TEST(SaveReplace, ReadOnlyFileIsRefusedAndKept) {
+    DiagramDocument doc = drawing_titled("保護");
+    const std::string denied = windows_error_text(ERROR_ACCESS_DENIED);
+    struct Case {
+        const char* file;
+        std::string error;
+    } cases[] = {
+        {"a.json", "ファイル保存エラー: " + denied},
+        {"a.vsdx", "ファイル作成失敗: " + denied},
+        {"a.svg", "SVG書き出しエラー: " + denied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        fs::path target = dir / c.file;
+        write_raw(target, "old");
+        SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
+        Status s = save_document(doc, target);
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.error(), c.error);
+        EXPECT_EQ(read_all(target), "old");
+        EXPECT_TRUE(attributes_of(target) & FILE_ATTRIBUTE_READONLY);
+        EXPECT_EQ(temporaries_in(dir.path()), 0u);
+        SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// Another program has the drawing open. Where it lets others write, the save succeeds as a
+// truncating write would, replaced or rewritten in place; where it does not, the old file stays.
+TEST(SaveReplace, FileHeldOpenByAnotherProgram) {
+    DiagramDocument doc = drawing_titled("開いたまま");
+    struct Case {
+        const char* name;
+        DWORD share;
+        bool saved;
+    } cases[] = {
+        {"shared for reading, writing and deleting", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+        {"shared for reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+        {"shared for reading only", FILE_SHARE_READ, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::path target = dir / "open.tolv";
+        write_raw(target, std::string(3000, 'o'));
+        Status s;
+        {
+            HeldOpen other(target, GENERIC_READ, c.share);
+            ASSERT_NE(other.h, INVALID_HANDLE_VALUE);
+            s = save_document(doc, target);
+        }
+        if (c.saved) {
+            EXPECT_TRUE(s) << s.error();
+            EXPECT_TRUE(read_all(target) == saved_bytes(doc, ".tolv"));
+        } else {
+            EXPECT_FALSE(s);
+            EXPECT_EQ(s.error(), "ファイル保存エラー: " + windows_error_text(ERROR_SHARING_VIOLATION));
+            EXPECT_EQ(read_all(target), std::string(3000, 'o'));
+        }
+        EXPECT_EQ(temporaries_in(dir.path()), 0u);
+    }
+}
+
+#endif

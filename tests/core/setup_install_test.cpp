@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -95,6 +96,19 @@ TEST_F(Install, WritesEverythingAndLogsEachStep) {
     EXPECT_TRUE(executable(d / uninstaller_file_name()));
     EXPECT_EQ(std::distance(fs::directory_iterator(d), fs::directory_iterator()), 4);
 }
+
+#ifdef _WIN32
+// A link left by an earlier install is not the one this run made: only a rewritten link counts
+// (under Wine, whose PowerShell writes none, neither does).
+TEST_F(Install, OldLinkIsNotCountedAsMade) {
+    write(start_link, "old link");
+    write(desktop_link, "old link");
+    app.run_install();
+    auto listed = [&](const char* line) { return std::find(app.log.begin(), app.log.end(), line) != app.log.end(); };
+    EXPECT_EQ(listed("✓ スタートメニュー「とるばねTools」にショートカットを作成しました。"), read(start_link) != "old link");
+    EXPECT_EQ(listed("✓ デスクトップにショートカットを作成しました。"), read(desktop_link) != "old link");
+}
+#endif
 
 // Every file goes through the system's wide paths: a folder named in Japanese keeps its name.
 TEST_F(Install, FolderWithJapaneseCharactersInItsName) {
