@@ -60,24 +60,60 @@ bool is_valid_utf8(std::string_view bytes) {
     return true;
 }
 
-std::string replace_invalid_utf8(std::string_view bytes, bool* was_valid) {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    std::string out;
-    out.reserve(n);
-    bool valid = true;
-    for (size_t i = 0; i < n;) {
-        const size_t len = s[i] < 0x80 ? 1 : utf8_sequence(s + i, n - i);
-        if (len == 0) {
-            out += "\xEF\xBF\xBD";
-            valid = false;
-            ++i;
-        } else {
-            out.append(bytes.substr(i, len));
-            i += len;
-        }
+Utf8Char decode_utf8_at(std::string_view text, size_t i, Utf8Replacement rule) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data()) + i;
+    if (s[0] < 0x80) return {s[0], 1, true};
+    bool complete;
+    const size_t len = utf8_prefix(s, text.size() - i, &complete);
+    if (!complete) return {kReplacementChar, rule == Utf8Replacement::MaximalSubpart ? len : 1, false};
+    char32_t c = s[0] & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (size_t k = 1; k < len; ++k) c = (c << 6) | (s[k] & 0x3F);
+    return {c, len, true};
+}
+
+std::u32string decode_utf8(std::string_view text, Utf8Replacement rule) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const Utf8Char c = decode_utf8_at(text, i, rule);
+        out.push_back(c.value);
+        i += c.length;
     }
+    return out;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string replace_invalid_utf8(std::string_view bytes, bool* was_valid, Utf8Replacement rule) {
+    const bool valid = is_valid_utf8(bytes);
     if (was_valid) *was_valid = valid;
+    if (valid) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    for (size_t i = 0; i < bytes.size();) {
+        const Utf8Char c = decode_utf8_at(bytes, i, rule);
+        if (c.valid)
+            out.append(bytes.substr(i, c.length));
+        else
+            out += "\xEF\xBF\xBD";
+        i += c.length;
+    }
     return out;
 }
 

@@ -39,18 +39,6 @@ bool references_closed(std::string_view text) {
     return true;
 }
 
-// The length of the UTF-8 sequence at s[i]; *valid tells whether it is complete and valid.
-// An invalid one covers its longest valid prefix (at least one byte), which becomes one
-// replacement character, as the standard lossy decoders do.
-size_t utf8_sequence(std::string_view s, size_t i, bool* valid) {
-    const auto* u = reinterpret_cast<const unsigned char*>(s.data());
-    if (u[i] < 0x80) {
-        *valid = true;
-        return 1;
-    }
-    return utf8_prefix(u + i, s.size() - i, valid);
-}
-
 // The position of the first '>', '"' or '\'' at or after i, or n. This scan is the reader's
 // hot spot, so it looks at sixteen bytes at a time where the processor allows.
 size_t find_tag_stop(const char* d, size_t i, size_t n) {
@@ -79,17 +67,7 @@ size_t find_tag_stop(const char* d, size_t i, size_t n) {
 }  // namespace
 
 std::string utf8_text(std::string_view bytes) {
-    if (is_valid_utf8(bytes)) return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        bool valid;
-        size_t len = utf8_sequence(bytes, i, &valid);
-        if (valid) out.append(bytes.substr(i, len));
-        else out += "\xEF\xBF\xBD";
-        i += len;
-    }
-    return out;
+    return replace_invalid_utf8(bytes, nullptr, Utf8Replacement::MaximalSubpart);
 }
 
 XmlPullReader::XmlPullReader(std::string_view bytes) : s_(bytes) {

@@ -53,7 +53,7 @@ std::vector<std::pair<std::string_view, std::string_view>> element_attributes(st
 // The value of one attribute: invalid UTF-8 replaced, the five entities decoded. Empty when absent.
 std::string attribute_value(std::string_view attrs, std::string_view name, bool* present = nullptr);
 
-// Bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
+// Bytes as UTF-8 text, each maximal ill-formed subpart replaced by one U+FFFD.
 std::string utf8_text(std::string_view bytes);
 
 // An attribute value or text run as text: invalid UTF-8 replaced, then xml_unescape.

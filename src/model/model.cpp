@@ -1,5 +1,7 @@
 #include "model/model.h"
 
+#include "base/utf8.h"
+
 namespace tolvane {
 namespace {
 
@@ -59,20 +61,6 @@ const std::array<KindRow, kShapeKindCount> kKinds{{
 const KindRow& row(ShapeKind kind) {
     size_t i = static_cast<size_t>(kind);
     return kKinds[i < kKinds.size() ? i : 0];
-}
-
-// Decodes one UTF-8 code point at s[i]; returns its length (1 for a stray byte).
-size_t decode_utf8(std::string_view s, size_t i, char32_t& cp) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) { cp = 0xFFFD; return 1; }
-    cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (size_t k = 1; k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) { cp = 0xFFFD; return 1; }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    return len;
 }
 
 bool is_white_space(char32_t c) {
@@ -173,20 +161,19 @@ std::string color_to_hex(ColorRgba c) {
 
 std::string_view trim_unicode_space(std::string_view text) {
     size_t begin = 0;
+    // Ill-formed bytes are replaced one by one, and a replacement is not white space.
     while (begin < text.size()) {
-        char32_t cp;
-        size_t len = decode_utf8(text, begin, cp);
-        if (!is_white_space(cp)) break;
-        begin += len;
+        const Utf8Char c = decode_utf8_at(text, begin, Utf8Replacement::EachByte);
+        if (!is_white_space(c.value)) break;
+        begin += c.length;
     }
     size_t end = text.size();
     while (end > begin) {
         // Step back to the start of the last code point.
         size_t start = end - 1;
         while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-        char32_t cp;
-        size_t len = decode_utf8(text, start, cp);
-        if (start + len != end || !is_white_space(cp)) break;
+        const Utf8Char c = decode_utf8_at(text, start, Utf8Replacement::EachByte);
+        if (start + c.length != end || !is_white_space(c.value)) break;
         end = start;
     }
     return text.substr(begin, end - begin);
