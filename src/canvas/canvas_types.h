@@ -28,8 +28,8 @@ struct CanvasSettings {
     Visibility grid_visibility = Visibility::Visible;
     SnapMode snap_mode = SnapMode::Enabled;
     Visibility ruler_visibility = Visibility::Visible;
-    // Paint every primitive at every size, without the level of detail that leaves out what
-    // cannot be seen at the zoom (the benchmarks' reference).
+    // Paint every primitive as it is, without the simplifications that cannot be seen (a curve's
+    // samples closer than a few pixels, shapes smaller than a pixel): the picture's reference.
     bool full_detail = false;
 };
 

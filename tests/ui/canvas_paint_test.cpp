@@ -689,126 +689,62 @@ TEST_F(CanvasPaintTest, CullingPaintsWhatAFullViewPaintsInside) {
     }
 }
 
-// Zoomed out, what cannot show is left out or painted the way it looks: text below a legible
-// size, shadows offset by less than a pixel, shapes of a pixel or two, which are all outline, and
-// a selection outline that the handles cover.
-TEST_F(CanvasPaintTest, LevelOfDetailLeavesOutWhatCannotShow) {
+// Zoomed out as far as the wheel goes, every text keeps its least size, every shadow, thin bar,
+// decoration and handle is painted as at full detail; what is simplified is a curve's samples
+// and a shape smaller than a pixel, painted as one rectangle over its outline.
+TEST_F(CanvasPaintTest, ZoomedOutTheLevelOfDetailKeepsThePicture) {
     settings.ruler_visibility = Visibility::Hidden;
     settings.grid_visibility = Visibility::Hidden;
-    struct Case { float zoom; float width; bool shape_text, label, shadow, tiny; };
-    // 14-point shape text, 12-point labels, a 4 × zoom shadow offset.
-    for (Case k : {Case{1.0f, 120, true, true, true, false}, Case{0.3f, 120, true, false, true, false},
-                   Case{0.24f, 120, false, false, false, false}, Case{0.1f, 15, false, false, false, true}}) {
-        SCOPED_TRACE(k.zoom);
-        for (bool full : {false, true}) {
-            page.shapes = {make_shape(1, 100, 100), make_shape(2, 400, 100), make_shape(3, 700, 100, ShapeKind::TextOnly)};
-            for (DiagramShape& s : page.shapes) {
-                s.width = k.width;
-                s.height = k.width / 2;
-                s.text = "処理";
-                s.font_size = 14;
-                s.fill_color = {250, 250, 250, 255};
-                s.stroke_color = {30, 60, 90, 255};
-            }
-            DiagramConnector c = new_canvas_connector(9, 1, PortSide::Right, 2, PortSide::Left);
-            c.label = "はい";
-            c.routing = ConnectorRouting::Curved;
-            page.connectors = {c};
-            state.zoom = k.zoom;
-            settings.full_detail = full;
-            selection = {1};
-            paint();
-            // Handles 7 points wide and at most 7 apart hide the selection outline under them
-            // (and are painted as plain squares, which the test below looks at).
-            EXPECT_EQ(of(Prim::StrokeRect, slot_color(12)).size(), k.tiny && !full ? 0u : 9u);
-
-            const uint32_t stroke = to_gui_color(page.shapes[0].stroke_color);
-            const auto shape_texts = texts();
-            EXPECT_EQ(std::count(shape_texts.begin(), shape_texts.end(), "処理"), full || k.shape_text ? 3 : 0);
-            EXPECT_EQ(of(Prim::Text, to_gui_color(c.stroke_color)).size(), full || k.label ? 1u : 0u);
-            EXPECT_EQ(of(Prim::FillRect, IM_COL32(0, 0, 0, 34)).size(), full || k.shadow ? 2u : 0u);
-            const auto body_fills = of(Prim::FillRect, stroke);
-            if (k.tiny && !full) {
-                // Two shapes as one rectangle each over their outline; the TextOnly one by its fill.
-                ASSERT_EQ(body_fills.size(), 2u);
-                const Point tl = body_fills[0].points[0];
-                EXPECT_FLOAT_EQ(tl.x, 60 + 100 * k.zoom - 0.5f);
-                EXPECT_EQ(of(Prim::StrokeRect, stroke).size(), 0u);
-                EXPECT_EQ(of(Prim::FillRect, to_gui_color(page.shapes[2].fill_color)).size(), 1u);
-            } else {
-                EXPECT_TRUE(body_fills.empty());
-                EXPECT_EQ(of(Prim::StrokeRect, stroke).size(), 2u);
-            }
-            // The line keeps its ends and arrow head; a curve too small to show its 21 samples
-            // is painted through fewer of them.
-            const auto lines = of(Prim::Polyline, to_gui_color(c.stroke_color));
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_EQ(lines[0].points.front(), (Point{60 + (100 + k.width) * k.zoom, 45 + (100 + k.width / 4) * k.zoom}));
-            EXPECT_EQ(lines[0].points.back(), (Point{60 + 400 * k.zoom, 45 + (100 + k.width / 4) * k.zoom}));
-            if (full || k.zoom == 1.0f) {
-                EXPECT_EQ(lines[0].points.size(), 21u);
-            }
-            if (!full && k.tiny) {
-                EXPECT_LT(lines[0].points.size(), 21u);
-            }
-            EXPECT_EQ(of(Prim::FillPolygon, to_gui_color(c.stroke_color)).size(), 1u);
-        }
-    }
-}
-
-// Handles that overlap their neighbours (at most 7 points apart, a shape of 8 points or less on
-// screen) are painted as two plain squares each, the extent of the handle's outline in the accent
-// and the white inside that outline, centred where the handles are at full detail; handles
-// further apart keep their outline.
-TEST_F(CanvasPaintTest, OverlappingHandlesArePaintedAsPlainSquaresOfTheSamePicture) {
-    settings.ruler_visibility = Visibility::Hidden;
-    settings.grid_visibility = Visibility::Hidden;
-    struct Case { float zoom, width, height; bool blob; };
-    for (Case k : {Case{0.1f, 80, 40, true}, Case{0.1f, 30, 80, true}, Case{0.2f, 5, 5, true},
-                   Case{0.1f, 90, 40, false}, Case{0.1f, 40, 90, false}, Case{1.0f, 120, 60, false}}) {
-        SCOPED_TRACE(::testing::Message() << k.zoom << " " << k.width << "x" << k.height);
-        DiagramShape s = make_shape(1, 100, 100);
-        s.width = k.width;
-        s.height = k.height;
-        page.shapes = {s};
-        state.zoom = k.zoom;
-        selection = {1};
-        settings.full_detail = true;
+    // At 31 % the curve's 21 samples are 2 points apart or more.
+    struct Case { float zoom; bool fewer_samples; };
+    for (Case k : {Case{0.2f, true}, Case{0.31f, false}}) {
+        const float zoom = k.zoom;
+        SCOPED_TRACE(zoom);
+        DiagramShape text = make_shape(1, 100, 100);
+        text.text = "処理";
+        text.font_size = 9;
+        DiagramShape bar = make_shape(2, 400, 100);
+        bar.width = 300;
+        bar.height = 2;
+        bar.fill_color = {200, 40, 40, 255};
+        bar.stroke_color.a = 0;
+        DiagramShape actor = make_shape(3, 100, 300, ShapeKind::UserActor);
+        actor.width = actor.height = 10;
+        actor.stroke_color = {10, 120, 10, 255};
+        DiagramShape tiny = make_shape(4, 400, 300);
+        tiny.width = tiny.height = 1;
+        tiny.stroke_color = {10, 10, 160, 255};
+        page.shapes = {text, bar, actor, tiny};
+        DiagramConnector c = new_canvas_connector(9, 1, PortSide::Right, 2, PortSide::Left);
+        c.label = "はい";
+        c.routing = ConnectorRouting::Curved;
+        page.connectors = {c};
+        selection = {3};
+        state.zoom = zoom;
+        state.pan = {0, 0};
         paint();
-        const auto full = of(Prim::StrokeRect, slot_color(12));
-        ASSERT_EQ(full.size(), 9u);  // the outline, then the handles
-        settings.full_detail = false;
-        paint();
-        if (!k.blob) {
-            EXPECT_EQ(of(Prim::StrokeRect, slot_color(12)).size(), 9u);
-            EXPECT_TRUE(of(Prim::FillRect, slot_color(12)).empty());
-            continue;
-        }
-        EXPECT_TRUE(of(Prim::StrokeRect, slot_color(12)).empty());
-        // Last of all, in painting order: each handle's accent square, then its white one (the
-        // shape's own fill may be white too).
-        ASSERT_EQ(of(Prim::FillRect, slot_color(12)).size(), 8u);
-        std::vector<Prim> squares;
-        for (const Prim& p : recorder.prims)
-            if (p.kind == Prim::FillRect && (p.color == slot_color(12) || p.color == IM_COL32_WHITE)) squares.push_back(p);
-        ASSERT_GE(squares.size(), 16u);
-        squares.erase(squares.begin(), squares.end() - 16);
-        for (size_t i = 0; i < 8; ++i) {
-            const Prim& handle = full[i + 1];
-            const Point c = (handle.points[0] + handle.points[1]) * 0.5f;
-            const Prim& outer = squares[2 * i];
-            const Prim& inner = squares[2 * i + 1];
-            EXPECT_EQ(outer.color, slot_color(12));
-            EXPECT_EQ(inner.color, IM_COL32_WHITE);
-            // The stroke runs half a point inside the handle's square and is 1.5 wide.
-            for (const auto& [p, half] : {std::pair{&outer, 3.0f + 0.75f}, std::pair{&inner, 3.0f - 0.75f}}) {
-                EXPECT_NEAR(p->points[0].x, c.x - half, 1e-4f);
-                EXPECT_NEAR(p->points[0].y, c.y - half, 1e-4f);
-                EXPECT_NEAR(p->points[1].x, c.x + half, 1e-4f);
-                EXPECT_NEAR(p->points[1].y, c.y + half, 1e-4f);
-            }
-            EXPECT_FLOAT_EQ(handle.width, 1.5f);
-            EXPECT_FLOAT_EQ(handle.points[1].x - handle.points[0].x, 7);
-        }
+
+        const auto written = of(Prim::Text, to_gui_color(text.text_color));
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_FLOAT_EQ(written[0].value, 8);
+        const auto label = of(Prim::Text, to_gui_color(c.stroke_color));
+        ASSERT_EQ(label.size(), 1u);
+        EXPECT_FLOAT_EQ(label[0].value, 9);
+        EXPECT_EQ(of(Prim::FillRect, IM_COL32(0, 0, 0, 34)).size(), 4u);
+        EXPECT_EQ(of(Prim::FillRect, to_gui_color(bar.fill_color)).size(), 1u);
+        const auto head = of(Prim::StrokeCircle, to_gui_color(actor.stroke_color));
+        ASSERT_EQ(head.size(), 1u);
+        EXPECT_FLOAT_EQ(head[0].value, 3);
+        EXPECT_EQ(of(Prim::StrokeRect, slot_color(12)).size(), 9u);  // the outline and eight handles
+
+        const auto dot = of(Prim::FillRect, to_gui_color(tiny.stroke_color));
+        ASSERT_EQ(dot.size(), 1u);
+        EXPECT_NEAR(dot[0].points[1].x - dot[0].points[0].x, zoom + 1, 1e-4f);
+        EXPECT_TRUE(of(Prim::StrokeRect, to_gui_color(tiny.stroke_color)).empty());
+        const auto line = of(Prim::Polyline, to_gui_color(c.stroke_color));
+        ASSERT_EQ(line.size(), 1u);
+        EXPECT_EQ(line[0].points.front(), (Point{220 * zoom, 130 * zoom}));
+        EXPECT_EQ(line[0].points.back(), (Point{400 * zoom, 101 * zoom}));
+        EXPECT_EQ(line[0].points.size() < 21u, k.fewer_samples);
     }
 }

@@ -18,17 +18,13 @@ namespace {
 constexpr uint32_t kWhite = IM_COL32(255, 255, 255, 255);
 constexpr uint32_t kShapeShadow = IM_COL32(0, 0, 0, 34);
 
-// Level of detail. Text whose own size at this zoom (before the lower limit of its font size)
-// is below this many points is not painted: it would show as a smudge larger than its shape.
-constexpr float kLegibleTextSize = 4.0f;
 // Shape texts are painted at their font size times the zoom, kept within these sizes.
 constexpr float kSmallestText = 8.0f, kLargestText = 48.0f;
-// A shape whose smaller side on screen is at most this many points is all outline: it is
-// painted as one rectangle in its stroke colour.
+// A shape whose rectangle grown by half its outline fits in a square this many points wide
+// covers a pixel or two: of a kind painted within its rectangle, it looks the same painted as one
+// rectangle over that square.
 constexpr float kTinyShape = 2.0f;
-// Shadows whose offset is under a pixel stay hidden behind the outline.
-constexpr float kVisibleShadowOffset = 1.0f;
-// Route points closer than this to the previous one painted are dropped from solid lines:
+// Curve samples closer than this to the previous one painted are dropped from solid curves:
 // where a curve's samples are that dense it is too small on screen to show the difference.
 constexpr float kRoutePointSpacing = 2.0f;
 
@@ -160,9 +156,6 @@ float body_reach(const View& view, const DiagramShape& body, float reach) {
 
 // Half the side of a painted handle, with its outline: the square a press grabs it in.
 constexpr float kHandleHalfSide = kHandleHalf + 1.0f;
-// How far the outline of a handle (stroked along a line half a point inside the square) reaches
-// from its centre.
-constexpr float kHandleOuter = kHandleHalf - 0.5f + kSelectionStroke / 2;
 
 // The corner handle painted under p when exactly one shape is selected. A press there resizes
 // even where a port's reach covers the handle, as it does once a shape is small on screen; the
@@ -323,11 +316,9 @@ struct ConnectorPass {
     float zoom;
     bool full;
     float label_size;  // clamp(12 zoom, 9, 22)
-    bool labels;       // whether labels are painted at this zoom
     DocView view;
     // The first test's bound of a label's half width and half height, in screen points: a few
-    // points plus so much per byte, taken without a branch (labels off count no bytes).
-    float label_on;
+    // points plus so much per byte.
     float label_x_per_byte, label_x;
     float label_y_per_byte, label_y;
 
@@ -335,9 +326,7 @@ struct ConnectorPass {
         : zoom(f.view.zoom),
           full(f.settings.full_detail),
           label_size(std::clamp(kLabelFontSize * zoom, kSmallestLabel, kLargestLabel)),
-          labels(full || kLabelFontSize * zoom >= kLegibleTextSize),
           view(f),
-          label_on(labels ? 1.0f : 0.0f),
           label_x_per_byte(f.painter.text_bound_em * label_size / 2),
           label_x(kLabelPadding.x / 2 * zoom + kLabelOutline + kRounding),
           label_y_per_byte(2 * label_size),
@@ -353,7 +342,7 @@ bool may_reach_view(const ConnectorPass& k, const DiagramConnector& c, const Sig
     const float reach =
         c.routing == ConnectorRouting::Curved ? curve_reach(box.extent(), kConnectorStub) : kConnectorStub;
     const float line = std::max(c.stroke_width * k.zoom, kThinnestConnector) + kSelectedWidening + kArrowHeadOverhang;
-    const float bytes = byte_count(c.label) * k.label_on;
+    const float bytes = byte_count(c.label);
     const float has = bytes > 0 ? 1.0f : 0.0f;
     const float mx = std::max(line, bytes * k.label_x_per_byte + has * k.label_x);
     const float my = std::max(line, bytes * k.label_y_per_byte + has * k.label_y);
@@ -414,7 +403,8 @@ void paint_connector_line(Frame& f, const ConnectorPass& k, const DiagramConnect
     if (c.dash == DashStyle::Dashed)
         paint_dashed_polyline(f.painter, route.span(), color, width);
     else
-        f.painter.polyline(k.full ? route.span() : thinned(route, thin), color, width);
+        f.painter.polyline(k.full || c.routing != ConnectorRouting::Curved ? route.span() : thinned(route, thin),
+                           color, width);
     if (c.arrow != ArrowStyle::NoArrow) {
         const int n = route.count;
         paint_arrow_head(f.painter, route.points[n - 2], route.points[n - 1], c.arrow, color, k.zoom);
@@ -463,7 +453,7 @@ void paint_connector_label(Frame& f, const ConnectorPass& k, const DiagramConnec
         const bool selected = f.selected_connector && *f.selected_connector == c.id;
         const uint32_t color = selected ? f.palette.slot[12] : to_gui_color(c.stroke_color);
         const float width = std::max(c.stroke_width * k.zoom, kThinnestConnector) + (selected ? kSelectedWidening : 0.0f);
-        const bool has_label = k.labels && !c.label.empty();
+        const bool has_label = !c.label.empty();
         ConnectorShows shows{true, has_label};
         if (!inside) {
             shows = screen_visibility(f, k, c, s, e, width, has_label);
@@ -527,7 +517,7 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     // Nothing of a shape reaches further out than its body's margin, its selection (9 points)
     // or its text: centred on the shape, at most half its width bound wide and, with at most
     // one line per byte, its height reach high, both at most its size times (so much per byte
-    // plus two). The bound is loose (paint_shapes tests the text itself, legible or not) and
+    // plus two). The bound is loose (paint_shapes tests the text itself) and
     // takes no branch.
     const float text_reach_per_byte = std::max(f.painter.text_bound_em / 2, 2.0f);
     const auto reach_of = [&](float stroke_width, float bytes, float font_size) {
@@ -614,42 +604,55 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     std::reverse(out.near_pointer.begin(), out.near_pointer.end());
 }
 
+// Whether every part of a shape of `kind` lies within its rectangle (with its outline): the
+// others have decorations of a fixed least size (a head, a tab, a tail, LEDs) that show beside a
+// body of any size.
+bool painted_within_rect(ShapeKind kind) {
+    switch (kind) {
+    case ShapeKind::Rectangle: case ShapeKind::RoundedRect: case ShapeKind::Ellipse: case ShapeKind::Diamond:
+    case ShapeKind::Triangle: case ShapeKind::Parallelogram: case ShapeKind::Hexagon: case ShapeKind::StarBadge:
+    case ShapeKind::TextOnly: case ShapeKind::Process: case ShapeKind::Decision: case ShapeKind::Terminator:
+    case ShapeKind::DataIo: case ShapeKind::Cloud: return true;
+    default: return false;
+    }
+}
+
 [[gnu::noinline]] void paint_shapes(Frame& f, const SelectionSet& selected, std::span<const uint32_t> showing) {
     const float z = f.view.zoom;
     const bool full = f.settings.full_detail;
-    const bool shadows = full || 4 * z >= kVisibleShadowOffset;
     const float body_margin = tolvane::body_margin(z);
     // Copies, which the stores of the batch below cannot be taken to change.
     const View view = f.view;
     const Rect clip = f.clip;
     const uint32_t accent = f.palette.slot[12];
-    // Zoomed out, most of what is painted here is plain rectangles: tiny shapes and the squares
-    // of overlapping handles.
+    // Shapes of a pixel or two are painted as plain rectangles, together.
     RectBatch rects(f.painter);
     for (uint32_t i : showing) {
         const DiagramShape& s = f.page.shapes[i];
         const float stroke_width = std::max(s.stroke_width * z, 1.0f);
-        const bool has_text = !s.text.empty() && (full || s.font_size * z >= kLegibleTextSize);
-        const float text_size = std::clamp(s.font_size * z, kSmallestText, kLargestText);
         const Rect sr = view.shape_rect(s);
         const Rect nr = normalized(sr);
+        const bool shadow = s.shadow == ShadowStyle::Dropped && s.kind != ShapeKind::TextOnly;
+        const Rect shadow_rect{{sr.min.x + 4 * z, sr.min.y + 4 * z}, {sr.max.x + 4 * z, sr.max.y + 4 * z}};
         if (overlaps(grown(nr, body_margin + stroke_width), clip)) {
-            if (!full && std::min(nr.max.x - nr.min.x, nr.max.y - nr.min.y) <= kTinyShape) {
-                if (s.kind != ShapeKind::TextOnly)
+            const bool tiny = std::max(nr.max.x - nr.min.x, nr.max.y - nr.min.y) + stroke_width <= kTinyShape;
+            if (!full && tiny && painted_within_rect(s.kind)) {
+                if (shadow) rects.add(normalized(shadow_rect), kShapeShadow);
+                if (s.kind == ShapeKind::TextOnly)
+                    rects.add(nr, to_gui_color(s.fill_color));
+                else if (s.stroke_color.a != 0)
                     rects.add(grown(nr, stroke_width / 2), to_gui_color(s.stroke_color));
-                else if (s.fill_color.a != 0)
+                else
                     rects.add(nr, to_gui_color(s.fill_color));
             } else {
                 rects.flush();
-                if (shadows && s.shadow == ShadowStyle::Dropped && s.kind != ShapeKind::TextOnly)
-                    f.painter.fill_rect({{sr.min.x + 4 * z, sr.min.y + 4 * z}, {sr.max.x + 4 * z, sr.max.y + 4 * z}},
-                                        kShapeShadow, 5 * z);
+                if (shadow) f.painter.fill_rect(shadow_rect, kShapeShadow, 5 * z);
                 paint_shape(f.painter, sr, s.kind, to_gui_color(s.fill_color),
                             {stroke_width, to_gui_color(s.stroke_color)}, z);
             }
         }
-        if (has_text) {
-            const float size = text_size;
+        if (!s.text.empty()) {
+            const float size = std::clamp(s.font_size * z, kSmallestText, kLargestText);
             const Point c{(sr.min.x + sr.max.x) / 2, (sr.min.y + sr.max.y) / 2};
             const float half_width = f.painter.text_width_bound(size, s.text) / 2;
             const float half_height = text_reach(s.text, size);
@@ -664,26 +667,8 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
             }
         }
         if (!overlaps(grown(nr, kSelectionReach), clip) || !selected.contains(s.id)) continue;
-        const Rect g = grown(sr, kSelectionGap);
-        // Handles at most 7 points apart along the outline (7 wide, opaque and painted after it)
-        // cover it whole, rounded corners included.
-        const bool outline_covered = std::fabs(g.max.x - g.min.x) <= 14 && std::fabs(g.max.y - g.min.y) <= 14;
-        // Handles that overlap their neighbours make one small blob, where the anti-aliasing of
-        // their outlines does not show: each is painted as two plain squares, the outline's outer
-        // edge (half its 1.5-point stroke beyond the line drawn half a point inside) in the accent
-        // and the white inside it, the same picture at a fraction of the cost.
-        if (!full && outline_covered) {
-            const float cx = (g.min.x + g.max.x) / 2, cy = (g.min.y + g.max.y) / 2;
-            // In the order of kHandles.
-            const Point centers[] = {g.min, {cx, g.min.y}, {g.max.x, g.min.y}, {g.max.x, cy},
-                                     g.max, {cx, g.max.y}, {g.min.x, g.max.y}, {g.min.x, cy}};
-            for (const Point& hc : centers) {
-                rects.add(grown({hc, hc}, kHandleOuter), accent);
-                rects.add(grown({hc, hc}, kHandleOuter - 1.5f), kWhite);
-            }
-            continue;
-        }
         rects.flush();
+        const Rect g = grown(sr, kSelectionGap);
         f.painter.stroke_rect(g, accent, 3, kSelectionStroke);
         for (ResizeHandle h : kHandles) {
             const Point hc = handle_center(g, h);
