@@ -1,5 +1,5 @@
-// One headless canvas frame (NewFrame to Render, CPU side) on large pages, against a bare loop
-// that emits every primitive of the page at full detail straight into an ImDrawList.
+// Headless canvas frames (NewFrame to Render, CPU side) of views the editor shows, each against a
+// bare loop that emits the primitives of that frame straight into an ImDrawList.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "canvas/gui/canvas_widget.h"
 #include "canvas/recording_painter.h"
+#include "wizard/templates.h"
 
 using namespace tolvane;
 
@@ -93,12 +94,20 @@ struct Scene {
     ThemePalette palette = bench_palette();
     CanvasSettings settings;
 
-    // `fit`: the zoom at which the whole drawing is on screen, so every primitive is painted.
-    Scene(int shapes, bool fit) : page(make_page(shapes)) {
+    // The grid of `shapes` (template 0 for 0) with every seventh shape selected, at `zoom`, centred
+    // on the middle of the shapes: on the grid, a part as dense as any.
+    Scene(int shapes, float zoom) : page(shapes > 0 ? make_page(shapes) : build_template(0)->pages.front()) {
         settings.palette = &palette;
-        const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(shapes))));
-        if (fit) state.zoom = std::min((kDisplayW - 100) / (cols * 160.0f), (kDisplayH - 100) / (cols * 100.0f));
-        for (int i = 0; i < shapes; i += 7) selection.push_back(static_cast<uint64_t>(i + 1));
+        for (size_t i = 0; i < page.shapes.size(); i += 7) selection.push_back(page.shapes[i].id);
+        Rect box{{FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX}};
+        for (const DiagramShape& s : page.shapes) {
+            box.min = {std::min(box.min.x, s.x), std::min(box.min.y, s.y)};
+            box.max = {std::max(box.max.x, s.x + s.width), std::max(box.max.y, s.y + s.height)};
+        }
+        const float ruler = 22;
+        state.zoom = zoom;
+        state.pan = {std::round((kDisplayW - ruler) / 2 - (box.min.x + box.max.x) / 2 * zoom),
+                     std::round((kDisplayH - ruler) / 2 - (box.min.y + box.max.y) / 2 * zoom)};
     }
     CanvasOutput show(const Rect& r) { return show_canvas(r, page, state, selection, selected_connector, settings); }
 };
@@ -108,16 +117,6 @@ int vertex_count() {
     const ImDrawData* d = ImGui::GetDrawData();
     for (int i = 0; i < d->CmdListsCount; ++i) n += d->CmdLists[i]->VtxBuffer.Size;
     return n;
-}
-
-void canvas_frame(benchmark::State& st, bool fit, bool full_detail = false, bool selected = true) {
-    Headless h;
-    Scene scene(static_cast<int>(st.range(0)), fit);
-    scene.settings.full_detail = full_detail;
-    if (!selected) scene.selection.clear();
-    for (int i = 0; i < 3; ++i) h.frame([&](const Rect& r) { scene.show(r); });
-    for (auto _ : st) h.frame([&](const Rect& r) { scene.show(r); });
-    st.counters["vertices"] = vertex_count();
 }
 
 // Records with the real font's text layout, so the replay paints exactly the canvas's texts.
@@ -134,11 +133,15 @@ public:
 [[gnu::noinline]] void replay(ImDrawList* list, const std::vector<PaintedPrimitive>& prims) {
     ImFont* font = ImGui::GetFont();
     const auto v = [](Point p) { return ImVec2{p.x, p.y}; };
+    // Corners rounded by less than 1.5 points are painted square, as the screen painter does.
+    const auto rounding = [](float r) { return r < 1.5f ? 0.0f : r; };
     for (const PaintedPrimitive& p : prims) {
         switch (p.kind) {
-        case PaintedPrimitive::FillRect: list->AddRectFilled(v(p.points[0]), v(p.points[1]), p.color, p.value); break;
+        case PaintedPrimitive::FillRect:
+            list->AddRectFilled(v(p.points[0]), v(p.points[1]), p.color, rounding(p.value));
+            break;
         case PaintedPrimitive::StrokeRect:
-            list->AddRect(v(p.points[0]), v(p.points[1]), p.color, p.value, 0, p.width);
+            list->AddRect(v(p.points[0]), v(p.points[1]), p.color, rounding(p.value), 0, p.width);
             break;
         case PaintedPrimitive::Line: list->AddLine(v(p.points[0]), v(p.points[1]), p.color, p.width); break;
         case PaintedPrimitive::Polyline:
@@ -174,9 +177,8 @@ public:
     }
 }
 
-// Records what one full-detail canvas frame of the scene paints (after a first frame).
-void record_full_detail(Headless& h, Scene& scene, MeasuringRecorder& recorder) {
-    scene.settings.full_detail = true;
+// Records what one canvas frame of the scene paints (after a first frame).
+void record(Headless& h, Scene& scene, MeasuringRecorder& recorder) {
     h.frame([&](const Rect& r) { scene.show(r); });
     h.frame([&](const Rect& r) {
         show_canvas_with_painter(recorder, r, scene.page, scene.state, scene.selection, scene.selected_connector,
@@ -194,26 +196,17 @@ void bare_frame(Headless& h, const MeasuringRecorder& recorder) {
     });
 }
 
-void baseline_frame(benchmark::State& st, bool fit) {
+// A canvas frame of the view and a bare-loop frame of the primitives that canvas frame paints,
+// in alternation and each timed on its own, so that the machine's drift from one moment to the
+// next reaches both alike: the counters are the medians of each and their ratio. Arguments: the
+// shapes of the grid (0: template 0) and the zoom in percent.
+void BM_CanvasVsBare(benchmark::State& st) {
     Headless h;
-    Scene scene(static_cast<int>(st.range(0)), fit);
+    Scene scene(static_cast<int>(st.range(0)), static_cast<float>(st.range(1)) / 100.0f);
     MeasuringRecorder recorder;
-    record_full_detail(h, scene, recorder);
-    for (auto _ : st) bare_frame(h, recorder);
-    st.counters["vertices"] = vertex_count();
-    st.counters["primitives"] = static_cast<double>(recorder.prims.size());
-}
-
-// Canvas frames and bare-loop frames of the same page in alternation, each timed on its own, so
-// that the machine's drift from one moment to the next reaches both alike: the counters are the
-// medians of each and their ratio.
-void canvas_against_baseline(benchmark::State& st, bool fit) {
-    Headless h;
-    Scene scene(static_cast<int>(st.range(0)), fit);
-    MeasuringRecorder recorder;
-    record_full_detail(h, scene, recorder);
-    scene.settings.full_detail = false;
+    record(h, scene, recorder);
     for (int i = 0; i < 3; ++i) h.frame([&](const Rect& r) { scene.show(r); });
+    const int canvas_vertices = vertex_count();
     std::vector<double> canvas, bare;
     const auto timed = [](auto&& frame) {
         const auto start = std::chrono::steady_clock::now();
@@ -231,26 +224,21 @@ void canvas_against_baseline(benchmark::State& st, bool fit) {
     st.counters["canvas_ms"] = median(canvas);
     st.counters["bare_ms"] = median(bare);
     st.counters["ratio"] = median(canvas) / median(bare);
+    st.counters["primitives"] = static_cast<double>(recorder.prims.size());
+    st.counters["canvas_vertices"] = canvas_vertices;
+    st.counters["bare_vertices"] = vertex_count();
 }
-
-void BM_CanvasFrameFit(benchmark::State& st) { canvas_frame(st, true); }
-void BM_CanvasFrameFitFullDetail(benchmark::State& st) { canvas_frame(st, true, true); }
-// Without the selection of every seventh shape, whose handles keep their size at every zoom.
-void BM_CanvasFrameFitNothingSelected(benchmark::State& st) { canvas_frame(st, true, false, false); }
-void BM_BaselineFrameFit(benchmark::State& st) { baseline_frame(st, true); }
-void BM_CanvasFrameZoom1(benchmark::State& st) { canvas_frame(st, false); }
-void BM_BaselineFrameZoom1(benchmark::State& st) { baseline_frame(st, false); }
-void BM_AlternatingFit(benchmark::State& st) { canvas_against_baseline(st, true); }
-void BM_AlternatingZoom1(benchmark::State& st) { canvas_against_baseline(st, false); }
 
 }  // namespace
 
-BENCHMARK(BM_CanvasFrameFit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CanvasFrameFitFullDetail)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CanvasFrameFitNothingSelected)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineFrameFit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CanvasFrameZoom1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineFrameZoom1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AlternatingFit)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AlternatingZoom1)->Arg(10000)->Unit(benchmark::kMillisecond);
+// The densest part of a 10,000- and a 100,000-shape page at the wheel's least zoom and at 100 %,
+// and the first drawing at 100 % and 350 %, the wheel's largest.
+BENCHMARK(BM_CanvasVsBare)
+    ->Args({10000, 20})
+    ->Args({10000, 100})
+    ->Args({100000, 20})
+    ->Args({100000, 100})
+    ->Args({0, 100})
+    ->Args({0, 350})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
