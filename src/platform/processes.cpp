@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/utf8.h"
+#include "platform/wide_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -62,23 +63,6 @@ std::string delayed_removal_command() {
 #ifdef _WIN32
 
 namespace {
-
-std::wstring widen(std::string_view text) {
-    if (text.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(std::wstring_view text) {
-    if (text.empty()) return {};
-    // Without WC_ERR_INVALID_CHARS, unpaired surrogates become U+FFFD.
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
 
 std::string last_error_text() { return windows_error_text(GetLastError()); }
 

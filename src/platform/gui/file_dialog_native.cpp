@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/wide_text.h"
 
 namespace tolvane {
 
@@ -41,14 +42,6 @@ std::vector<std::string> patterns_of(const FileFilter& filter) {
 enum class Kind { Open, Save, Folder };
 
 #ifdef _WIN32
-
-std::wstring widen(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
 
 struct ComScope {
     HRESULT hr;
