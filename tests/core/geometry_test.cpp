@@ -1,6 +1,5 @@
 #include "geometry/geometry.h"
 #include "geometry/shape_index.h"
-#include "geometry/signed_box.h"
 
 #include <gtest/gtest.h>
 
@@ -224,30 +223,5 @@ TEST(ShapeIndexTest, FindsTheFirstShapeWithAnIdLikeAScan) {
             ASSERT_EQ(from_ids.find(id), scan) << "round " << round << ", id " << id;
             ASSERT_EQ(from_ids.position(id), scan ? scan - shapes.data() : -1);
         }
-    }
-}
-
-// Boxes in signed form: built from a shape's rectangle they are its normalised rectangle, and the
-// vector forms of the union and the tests give what the plain ones give, on ties, signed zeros,
-// infinities and boxes of every orientation.
-TEST(SignedBoxTest, VectorFormsEqualThePlainOnes) {
-    const Rect r = SignedBox::of_shape(10, 20, -4, 6).rect();
-    EXPECT_EQ(r, (Rect{{6, 20}, {10, 26}}));
-    EXPECT_FLOAT_EQ(SignedBox::of_shape(10, 20, -4, 6).extent(), 10.0f);
-
-    std::mt19937 rng(16);
-    const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 3.5f, INFINITY, -INFINITY, 1e30f, -1e30f};
-    const auto value = [&]() {
-        if (rng() % 4 == 0) return specials[rng() % std::size(specials)];
-        return std::uniform_real_distribution<float>(-100, 100)(rng);
-    };
-    const auto box = [&]() { return SignedBox{{value(), value(), value(), value()}}; };
-    for (int round = 0; round < 20000; ++round) {
-        const SignedBox a = box(), b = rng() % 3 == 0 ? a : box(), c = box();
-        const SignedBox u = unite(a, b), su = scalar_box::unite(a, b);
-        for (int i = 0; i < 4; ++i) ASSERT_EQ(u.v[i], su.v[i]) << round;
-        ASSERT_EQ(reaches(a, b, c), scalar_box::reaches(a, b, c)) << round;
-        ASSERT_EQ(within(a, c), scalar_box::within(a, c)) << round;
-        ASSERT_EQ(within(a, a), true);
     }
 }

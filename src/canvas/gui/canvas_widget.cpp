@@ -8,7 +8,6 @@
 #include <imgui_internal.h>
 
 #include "canvas/canvas_rules.h"
-#include "geometry/signed_box.h"
 #include "geometry/shape_index.h"
 
 namespace tolvane {
@@ -188,11 +187,14 @@ float pointer_doc_reach(const View& view) { return kPortReach / view.zoom + 1.0f
 // lies on the rectangle's outline, so none is within reach of a pointer outside the rectangle
 // grown by the largest reach; neither is the body.
 struct PointerReach {
-    SignedBox limit;   // the pointer as a limit: a box grown by the reach holds it
-    SignedBox growth;  // the reach
-    PointerReach(const View& view, Point q)
-        : limit(limit_of({q, q})), growth(tolvane::growth(pointer_doc_reach(view), pointer_doc_reach(view))) {}
-    bool holds(const SignedBox& box) const { return reaches(box, growth, limit); }
+    Point q;      // the pointer, in document units
+    float reach;  // in document units
+    PointerReach(const View& view, Point q) : q(q), reach(pointer_doc_reach(view)) {}
+    // `box` normalized, in document units.
+    bool holds(const Rect& box) const {
+        return box.min.x - reach <= q.x && box.min.y - reach <= q.y && q.x <= box.max.x + reach &&
+               q.y <= box.max.y + reach;
+    }
 };
 
 // The target among `near`, the shapes within pointer reach of p, topmost first.
@@ -220,7 +222,7 @@ PointerTarget target_at(const DiagramPage& page, const View& view, Point p) {
     static thread_local std::vector<const DiagramShape*> near;
     near.clear();
     for (auto it = page.shapes.rbegin(); it != page.shapes.rend(); ++it) {
-        if (reach.holds(SignedBox::of_shape(it->x, it->y, it->width, it->height))) near.push_back(&*it);
+        if (reach.holds(normalized(shape_rect(*it)))) near.push_back(&*it);
     }
     return target_among(near, view, p);
 }
@@ -281,30 +283,34 @@ std::span<const Point> thinned(const Route& route, Route& out) {
 
 // The clip in document units, for first tests that need no screen positions.
 struct DocView {
-    SignedBox limit;   // for reaches
-    SignedBox inner;   // for within
+    Rect doc;
     float inv_zoom;
-    explicit DocView(const Frame& f) : inv_zoom(1.0f / f.view.zoom) {
-        const Rect doc{f.view.to_doc(f.clip.min), f.view.to_doc(f.clip.max)};
-        limit = limit_of(doc);
-        inner = SignedBox::of(doc);
-    }
-    // Whether `box` (document units) grown by margins in screen points, plus kRounding, can reach
-    // the clip.
-    bool near(const SignedBox& box, float mx, float my) const { return near(box, 0.0f, mx, my); }
+    explicit DocView(const Frame& f)
+        : doc{f.view.to_doc(f.clip.min), f.view.to_doc(f.clip.max)}, inv_zoom(1.0f / f.view.zoom) {}
+    // Whether `box` (normalized, document units) grown by margins in screen points, plus
+    // kRounding, can reach the clip.
+    bool near(const Rect& box, float mx, float my) const { return near(box, 0.0f, mx, my); }
     // The same for a box that reaches `doc_reach` further itself, in document units.
-    bool near(const SignedBox& box, float doc_reach, float mx, float my) const {
-        return reaches(box, growth(doc_reach + (mx + kRounding) * inv_zoom, doc_reach + (my + kRounding) * inv_zoom),
-                       limit);
+    bool near(const Rect& box, float doc_reach, float mx, float my) const {
+        const float gx = doc_reach + (mx + kRounding) * inv_zoom, gy = doc_reach + (my + kRounding) * inv_zoom;
+        return box.min.x - gx <= doc.max.x && box.min.y - gy <= doc.max.y && doc.min.x <= box.max.x + gx &&
+               doc.min.y <= box.max.y + gy;
     }
-    bool inside(const SignedBox& box) const { return within(box, inner); }
+    bool inside(const Rect& box) const {
+        return doc.min.x <= box.min.x && doc.min.y <= box.min.y && box.max.x <= doc.max.x && box.max.y <= doc.max.y;
+    }
 };
 
-// One pass over the shapes for the frame: their ids and boxes in compact form, which may show
-// (in page order) and which lie within reach of the pointer (topmost first).
+// The smallest rectangle holding both (normalized) rectangles.
+Rect united(const Rect& a, const Rect& b) {
+    return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y)}, {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y)}};
+}
+
+// One pass over the shapes for the frame: their ids and normalized rectangles in document units,
+// which may show (in page order) and which lie within reach of the pointer (topmost first).
 struct ShapePass {
     std::vector<uint64_t> ids;
-    std::vector<SignedBox> boxes;
+    std::vector<Rect> boxes;
     std::vector<uint32_t> showing_storage;
     size_t showing_count = 0;
     std::vector<const DiagramShape*> near_pointer;
@@ -338,9 +344,9 @@ struct ConnectorPass {
 // ports lie on the box, the route leaves it by the stub or the curve's reach (taken over the
 // box's width and height, at least the ports' distance along each axis), the line is as wide as
 // when selected and a label has a line per byte.
-bool may_reach_view(const ConnectorPass& k, const DiagramConnector& c, const SignedBox& box) {
-    const float reach =
-        c.routing == ConnectorRouting::Curved ? curve_reach(box.extent(), kConnectorStub) : kConnectorStub;
+bool may_reach_view(const ConnectorPass& k, const DiagramConnector& c, const Rect& box) {
+    const float extent = (box.max.x - box.min.x) + (box.max.y - box.min.y);
+    const float reach = c.routing == ConnectorRouting::Curved ? curve_reach(extent, kConnectorStub) : kConnectorStub;
     const float line = std::max(c.stroke_width * k.zoom, kThinnestConnector) + kSelectedWidening + kArrowHeadOverhang;
     const float bytes = byte_count(c.label);
     const float has = bytes > 0 ? 1.0f : 0.0f;
@@ -434,7 +440,7 @@ void paint_connector_label(Frame& f, const ConnectorPass& k, const DiagramConnec
 
 // The connectors in page order: a first test in document units, then one in screen points from
 // the route's ends, then the route with its line and its label.
-[[gnu::noinline]] void paint_connectors(Frame& f, const ShapeIndex& index, const std::vector<SignedBox>& boxes) {
+[[gnu::noinline]] void paint_connectors(Frame& f, const ShapeIndex& index, const std::vector<Rect>& boxes) {
     const ConnectorPass k(f);
     Route route, thin;
     const std::vector<DiagramShape>& shapes = f.page.shapes;
@@ -442,7 +448,7 @@ void paint_connector_label(Frame& f, const ConnectorPass& k, const DiagramConnec
         const int32_t from_at = index.position(c.from_shape_id), to_at = index.position(c.to_shape_id);
         if ((from_at | to_at) < 0) continue;
         // A box wholly inside the view needs no test: both ends of the line show.
-        const SignedBox box = unite(boxes[static_cast<size_t>(from_at)], boxes[static_cast<size_t>(to_at)]);
+        const Rect box = united(boxes[static_cast<size_t>(from_at)], boxes[static_cast<size_t>(to_at)]);
         const bool inside = k.view.inside(box);
         if (!inside && !may_reach_view(k, c, box)) continue;
 
@@ -527,72 +533,11 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     };
     // Plain pointers: stores through the vectors' own would make every iteration reload them.
     uint64_t* const ids = out.ids.data();
-    SignedBox* const boxes = out.boxes.data();
+    Rect* const boxes = out.boxes.data();
     uint32_t* const shown = out.showing_storage.data();
-    size_t i = 0;
-#ifdef TOLVANE_SIGNED_BOX_SSE
-    // Four shapes at a time: their fields gathered into lanes, then every test on all four at
-    // once, with the same operations as the loop below.
-    const __m128 lo_x = _mm_set1_ps(view.limit.v[2]), lo_y = _mm_set1_ps(view.limit.v[3]);  // -min
-    const __m128 hi_x = _mm_set1_ps(view.limit.v[0]), hi_y = _mm_set1_ps(view.limit.v[1]);
-    const __m128 q_x = _mm_set1_ps(pointer_reach.limit.v[0]), q_y = _mm_set1_ps(pointer_reach.limit.v[1]);
-    const __m128 nq_x = _mm_set1_ps(pointer_reach.limit.v[2]), nq_y = _mm_set1_ps(pointer_reach.limit.v[3]);
-    const __m128 pointer_r = _mm_set1_ps(pointer_reach.growth.v[0]);
-    const __m128 sign = _mm_set1_ps(-0.0f), one = _mm_set1_ps(1.0f), selection_reach = _mm_set1_ps(kSelectionReach);
-    const __m128 zoom = _mm_set1_ps(z), inv_zoom = _mm_set1_ps(view.inv_zoom), margins = _mm_set1_ps(margin);
-    const __m128 per_byte = _mm_set1_ps(text_reach_per_byte), two = _mm_set1_ps(2.0f);
-    const __m128 smallest_text = _mm_set1_ps(kSmallestText), largest_text = _mm_set1_ps(kLargestText);
-    const __m128 zero = _mm_setzero_ps();
-    for (; i + 4 <= n; i += 4) {
-        // Lanes built from registers: four scalar stores read back as one vector would stall.
-        const DiagramShape &s0 = shapes[i], &s1 = shapes[i + 1], &s2 = shapes[i + 2], &s3 = shapes[i + 3];
-        ids[i] = s0.id;
-        ids[i + 1] = s1.id;
-        ids[i + 2] = s2.id;
-        ids[i + 3] = s3.id;
-        const __m128 vx = _mm_setr_ps(s0.x, s1.x, s2.x, s3.x), vy = _mm_setr_ps(s0.y, s1.y, s2.y, s3.y);
-        const __m128 vx1 = _mm_add_ps(vx, _mm_setr_ps(s0.width, s1.width, s2.width, s3.width));
-        const __m128 vy1 = _mm_add_ps(vy, _mm_setr_ps(s0.height, s1.height, s2.height, s3.height));
-        const __m128 stroke = _mm_setr_ps(s0.stroke_width, s1.stroke_width, s2.stroke_width, s3.stroke_width);
-        const __m128 b = _mm_setr_ps(byte_count(s0.text), byte_count(s1.text), byte_count(s2.text), byte_count(s3.text));
-        // std::min(a, b) is (b < a ? b : a), std::max(a, b) is (a < b ? b : a).
-        __m128 min_x = _mm_min_ps(vx1, vx), min_y = _mm_min_ps(vy1, vy);
-        __m128 neg_max_x = _mm_xor_ps(_mm_max_ps(vx1, vx), sign), neg_max_y = _mm_xor_ps(_mm_max_ps(vy1, vy), sign);
-        const __m128 body = _mm_max_ps(selection_reach, _mm_add_ps(margins, _mm_max_ps(one, _mm_mul_ps(stroke, zoom))));
-        const __m128 font = _mm_setr_ps(s0.font_size, s1.font_size, s2.font_size, s3.font_size);
-        const __m128 size = _mm_min_ps(largest_text, _mm_max_ps(smallest_text, _mm_mul_ps(font, zoom)));
-        const __m128 text =
-            _mm_mul_ps(size, _mm_add_ps(_mm_mul_ps(b, per_byte), _mm_and_ps(_mm_cmpgt_ps(b, zero), two)));
-        const __m128 r = _mm_mul_ps(_mm_add_ps(_mm_max_ps(text, body), one), inv_zoom);
-        const __m128 in_view =
-            _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_sub_ps(min_x, r), hi_x), _mm_cmple_ps(_mm_sub_ps(min_y, r), hi_y)),
-                       _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(neg_max_x, r), lo_x),
-                                  _mm_cmple_ps(_mm_sub_ps(neg_max_y, r), lo_y)));
-        const int visible = _mm_movemask_ps(in_view);
-        for (int j = 0; j < 4; ++j) {
-            shown[showing] = static_cast<uint32_t>(i + j);
-            showing += (visible >> j) & 1;
-        }
-        if (has_pointer) {
-            const __m128 near = _mm_and_ps(
-                _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(min_x, pointer_r), q_x), _mm_cmple_ps(_mm_sub_ps(min_y, pointer_r), q_y)),
-                _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(neg_max_x, pointer_r), nq_x),
-                           _mm_cmple_ps(_mm_sub_ps(neg_max_y, pointer_r), nq_y)));
-            if (const int m = _mm_movemask_ps(near))
-                for (int j = 0; j < 4; ++j)
-                    if ((m >> j) & 1) out.near_pointer.push_back(&shapes[i + j]);
-        }
-        // The four boxes in signed form, one per shape.
-        _MM_TRANSPOSE4_PS(min_x, min_y, neg_max_x, neg_max_y);
-        _mm_store_ps(boxes[i].v, min_x);
-        _mm_store_ps(boxes[i + 1].v, min_y);
-        _mm_store_ps(boxes[i + 2].v, neg_max_x);
-        _mm_store_ps(boxes[i + 3].v, neg_max_y);
-    }
-#endif
-    for (; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const DiagramShape& s = shapes[i];
-        const SignedBox box = SignedBox::of_shape(s.x, s.y, s.width, s.height);
+        const Rect box = normalized(shape_rect(s));
         ids[i] = s.id;
         boxes[i] = box;
         if (has_pointer && pointer_reach.holds(box)) out.near_pointer.push_back(&s);
