@@ -109,7 +109,10 @@ struct Scene {
         state.pan = {std::round((kDisplayW - ruler) / 2 - (box.min.x + box.max.x) / 2 * zoom),
                      std::round((kDisplayH - ruler) / 2 - (box.min.y + box.max.y) / 2 * zoom)};
     }
-    CanvasOutput show(const Rect& r) { return show_canvas(r, page, state, selection, selected_connector, settings); }
+    CanvasScratch scratch;
+    CanvasOutput show(const Rect& r) {
+        return show_canvas(r, page, state, scratch, selection, selected_connector, settings);
+    }
 };
 
 int vertex_count() {
@@ -181,8 +184,8 @@ public:
 void record(Headless& h, Scene& scene, MeasuringRecorder& recorder) {
     h.frame([&](const Rect& r) { scene.show(r); });
     h.frame([&](const Rect& r) {
-        show_canvas_with_painter(recorder, r, scene.page, scene.state, scene.selection, scene.selected_connector,
-                                 scene.settings);
+        show_canvas_with_painter(recorder, r, scene.page, scene.state, scene.scratch, scene.selection,
+                                 scene.selected_connector, scene.settings);
     });
 }
 

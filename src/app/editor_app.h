@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/canvas_scratch.h"
 #include "canvas/canvas_types.h"
 #include "geometry/geometry.h"
 #include "model/model.h"
@@ -92,6 +93,7 @@ struct EditorApp {
     std::optional<std::filesystem::path> current_file;
     std::optional<PendingAction> pending_action;
     CanvasState canvas;
+    CanvasScratch canvas_scratch;  // the canvas's storage reused from frame to frame
     bool dirty = false;
     bool wizard_hidden = false;
     WizardWindowMode wizard_mode = WizardWindowMode::Wizard;

@@ -44,6 +44,11 @@ inline Rect grown(Rect r, float by) { return {{r.min.x - by, r.min.y - by}, {r.m
 // Whether the rectangle holds the point, edges included (one with min > max holds none).
 inline bool contains(Rect r, Point p) { return r.min.x <= p.x && p.x <= r.max.x && r.min.y <= p.y && p.y <= r.max.y; }
 
+// The smallest rectangle holding both (normalized) rectangles.
+inline Rect united(Rect a, Rect b) {
+    return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y)}, {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y)}};
+}
+
 // Whether two rectangles overlap or touch.
 inline bool overlaps(Rect a, Rect b) {
     return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;

@@ -110,7 +110,8 @@ void show_canvas_panel(const ThemePalette& palette, EditorApp& app) {
     const ImRect region(origin, ImVec2(origin.x + avail.x, origin.y + avail.y));
     ui::record_rect("canvas_region", 0, region);
     const size_t connectors_before = page.connectors.size();
-    CanvasOutput output = show_canvas({{region.Min.x, region.Min.y}, {region.Max.x, region.Max.y}}, page, app.canvas, app.selection, app.selected_connector, settings);
+    CanvasOutput output = show_canvas({{region.Min.x, region.Min.y}, {region.Max.x, region.Max.y}}, page, app.canvas,
+                                      app.canvas_scratch, app.selection, app.selected_connector, settings);
     // Ending a connector drag changes nothing but the connectors appended, so the drawing before
     // that frame is the drawing without them.
     if (!output.no_snapshot && !before && page.connectors.size() > connectors_before) {

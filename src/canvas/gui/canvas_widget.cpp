@@ -217,9 +217,9 @@ PointerTarget target_among(const std::vector<const DiagramShape*>& near, const V
     return target;
 }
 
-PointerTarget target_at(const DiagramPage& page, const View& view, Point p) {
+// The target at p, with `near` to hold the shapes within reach.
+PointerTarget target_at(const DiagramPage& page, const View& view, Point p, std::vector<const DiagramShape*>& near) {
     const PointerReach reach(view, view.to_doc(p));
-    static thread_local std::vector<const DiagramShape*> near;
     near.clear();
     for (auto it = page.shapes.rbegin(); it != page.shapes.rend(); ++it) {
         if (reach.holds(normalized(shape_rect(*it)))) near.push_back(&*it);
@@ -235,6 +235,7 @@ struct Frame {
     const CanvasSettings& settings;
     const ThemePalette& palette;
     Painter& painter;
+    CanvasScratch& scratch;
     Rect r;
     Rect clip;
     View view;
@@ -299,22 +300,6 @@ struct DocView {
     bool inside(const Rect& box) const {
         return doc.min.x <= box.min.x && doc.min.y <= box.min.y && box.max.x <= doc.max.x && box.max.y <= doc.max.y;
     }
-};
-
-// The smallest rectangle holding both (normalized) rectangles.
-Rect united(const Rect& a, const Rect& b) {
-    return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y)}, {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y)}};
-}
-
-// One pass over the shapes for the frame: their ids and normalized rectangles in document units,
-// which may show (in page order) and which lie within reach of the pointer (topmost first).
-struct ShapePass {
-    std::vector<uint64_t> ids;
-    std::vector<Rect> boxes;
-    std::vector<uint32_t> showing_storage;
-    size_t showing_count = 0;
-    std::vector<const DiagramShape*> near_pointer;
-    std::span<const uint32_t> showing() const { return {showing_storage.data(), showing_count}; }
 };
 
 // What the connector pass works out once per frame.
@@ -693,7 +678,7 @@ bool start_gesture(Frame& f, const ShapeIndex& index, Point p) {
         start_resize(f, *index.find(f.selection.front()), *corner, q);
         return false;
     }
-    const PointerTarget target = target_at(f.page, f.view, p);
+    const PointerTarget target = target_at(f.page, f.view, p, f.scratch.near_press);
     const DiagramShape* body = target.body;
     if (const auto& port = target.port) {
         f.state.drag = DragConnecting{port->side, port->shape_id, q};
@@ -865,6 +850,12 @@ void paint_rulers(Frame& f) {
     p.line(o, {o.x, r.max.y}, pal.slot[3], 1.0f);
 }
 
+// Empties what the scratch holds of the page when the frame's call ends.
+struct ReleasePage {
+    CanvasScratch& scratch;
+    ~ReleasePage() { scratch.release_page(); }
+};
+
 bool key_pressed(ImGuiKey key) {
     const int index = ImGui::GetKeyIndex(key);
     return index >= 0 && ImGui::IsKeyPressed(index, false);
@@ -877,15 +868,29 @@ bool key_down(ImGuiKey key) {
 
 }  // namespace
 
+CanvasOutput show_canvas(const Rect& region, DiagramPage& page, CanvasState& state, CanvasScratch& scratch,
+                         std::vector<uint64_t>& selection, std::optional<uint64_t>& selected_connector,
+                         const CanvasSettings& settings) {
+    DrawListPainter painter(ImGui::GetWindowDrawList());
+    return show_canvas_with_painter(painter, region, page, state, scratch, selection, selected_connector, settings);
+}
+
 CanvasOutput show_canvas(const Rect& region, DiagramPage& page, CanvasState& state, std::vector<uint64_t>& selection,
                          std::optional<uint64_t>& selected_connector, const CanvasSettings& settings) {
-    DrawListPainter painter(ImGui::GetWindowDrawList());
-    return show_canvas_with_painter(painter, region, page, state, selection, selected_connector, settings);
+    CanvasScratch scratch;
+    return show_canvas(region, page, state, scratch, selection, selected_connector, settings);
 }
 
 CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, DiagramPage& page, CanvasState& state,
                                       std::vector<uint64_t>& selection, std::optional<uint64_t>& selected_connector,
                                       const CanvasSettings& settings) {
+    CanvasScratch scratch;
+    return show_canvas_with_painter(painter, region, page, state, scratch, selection, selected_connector, settings);
+}
+
+CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, DiagramPage& page, CanvasState& state,
+                                      CanvasScratch& scratch, std::vector<uint64_t>& selection,
+                                      std::optional<uint64_t>& selected_connector, const CanvasSettings& settings) {
     ImGuiIO& io = ImGui::GetIO();
     static const ThemePalette kNoPalette{};
     const ThemePalette& palette = settings.palette ? *settings.palette : kNoPalette;
@@ -933,21 +938,23 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, Diag
     const View view{origin, state.pan, state.zoom};
     if (have_pointer) state.cursor = view.to_doc(mouse);
 
-    Frame f{page, state, selection, selected_connector, settings, palette, painter, r, clip, view, {}};
+    Frame f{page, state, selection, selected_connector, settings, palette, painter, scratch, r, clip, view, {}};
     // Ports are hovered only where the toolkit sees the pointer over the canvas: not through a
     // window above it, nor while a modal window takes all input.
     const bool pointer_on_canvas = have_pointer && hovered;
     // Both rebuilt on every frame, in storage kept from the last one.
-    static thread_local ShapePass pass;
+    // Rebuilt on every frame, in the caller's storage, which refers to no page once the frame is
+    // done.
+    const ReleasePage release_page{scratch};
+    ShapePass& pass = scratch.pass;
     pass_over_shapes(f, pointer_on_canvas ? std::optional<Point>(mouse) : std::nullopt, pass);
-    static thread_local ShapeIndex index;
-    index.rebuild(page.shapes, pass.ids);
+    const ShapeIndex& index = scratch.index;
+    scratch.index.rebuild(page.shapes, pass.ids);
 
     // Painted bottom to top: page, grid and border, connectors, shapes, port markers.
     paint_page(f);
     paint_connectors(f, index, pass.boxes);
-    static thread_local std::vector<uint8_t> selection_flags;
-    paint_shapes(f, SelectionSet(selection, index, &selection_flags), pass.showing());
+    paint_shapes(f, SelectionSet(selection, index, &scratch.selection_flags), pass.showing());
 
     // A corner handle takes the press from a port, not the drop of a connector.
     const bool on_corner_handle = !std::holds_alternative<DragConnecting>(state.drag) &&
