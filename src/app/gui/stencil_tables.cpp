@@ -1,8 +1,8 @@
 #include <array>
 #include <cstring>
 
-#include "app/gui/fonts_charset.h"
 #include "app/gui/panel_bodies.h"
+#include "base/utf8.h"
 
 namespace tolvane {
 namespace {
@@ -24,29 +24,6 @@ constexpr std::array kCategories{
 
 constexpr ColorRgba rgb(uint32_t hex) {
     return ColorRgba{uint8_t(hex >> 16), uint8_t(hex >> 8), uint8_t(hex), 255};
-}
-
-// Decodes one UTF-8 sequence at text[i]; malformed bytes come back as themselves (len 1).
-char32_t decode(std::string_view text, size_t i, size_t& len) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    auto cont = [&](size_t k) -> int {
-        if (i + k >= text.size()) return -1;
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
-    };
-    if (b0 < 0x80) { len = 1; return b0; }
-    if ((b0 & 0xE0) == 0xC0) {
-        int c1 = cont(1);
-        if (c1 >= 0) { len = 2; return char32_t(((b0 & 0x1F) << 6) | c1); }
-    } else if ((b0 & 0xF0) == 0xE0) {
-        int c1 = cont(1), c2 = c1 >= 0 ? cont(2) : -1;
-        if (c2 >= 0) { len = 3; return char32_t(((b0 & 0x0F) << 12) | (c1 << 6) | c2); }
-    } else if ((b0 & 0xF8) == 0xF0) {
-        int c1 = cont(1), c2 = c1 >= 0 ? cont(2) : -1, c3 = c2 >= 0 ? cont(3) : -1;
-        if (c3 >= 0) { len = 4; return char32_t(((b0 & 0x07) << 18) | (c1 << 12) | (c2 << 6) | c3); }
-    }
-    len = 0;  // malformed
-    return 0;
 }
 
 // Simple (one-to-one) lower-case mappings of the Unicode character database for
@@ -108,15 +85,14 @@ std::string utf8_lower(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        size_t len = 0;
-        const char32_t c = decode(text, i, len);
-        if (len == 0) {  // keep malformed bytes as they are
+        const Utf8Char c = decode_utf8_at(text, i, Utf8Replacement::EachByte);
+        if (!c.valid) {  // ill-formed bytes stay as they are, one by one
             out += text[i];
             ++i;
             continue;
         }
-        fonts::append_utf8(out, lower(c));
-        i += len;
+        append_utf8(out, lower(c.value));
+        i += c.length;
     }
     return out;
 }
