@@ -41,9 +41,11 @@ constexpr float kArrowHeadOverhang = 30.0f;
 constexpr float kLabelFontSize = 12.0f, kSmallestLabel = 9.0f, kLargestLabel = 22.0f;
 constexpr Point kLabelPadding{10.0f, 4.0f};
 constexpr float kLabelRounding = 4.0f, kLabelOutline = 1.0f;
-// The selection outline lies this far outside a shape's rectangle, outlined 1.5 wide, with the
-// handles (7-point squares) centred on it.
-constexpr float kSelectionGap = 3.0f, kSelectionStroke = 1.5f, kHandleHalf = 3.5f;
+// The selection outline lies this far outside a shape's rectangle, outlined 1.5 wide with
+// rounding 3, with the handles (7-point squares) centred on it.
+constexpr float kSelectionGap = 3.0f, kSelectionStroke = 1.5f, kSelectionRounding = 3.0f, kHandleHalf = 3.5f;
+// A shadow lies 4 × zoom right of and below its shape, with rounding 5 × zoom.
+constexpr float kShadowOffset = 4.0f, kShadowRounding = 5.0f;
 // How far the selection reaches beyond the rectangle: the gap, half a handle and its stroke,
 // with a point for rounding.
 constexpr float kSelectionReach = kSelectionGap + kHandleHalf + kSelectionStroke + kRounding;
@@ -547,6 +549,57 @@ bool painted_within_rect(ShapeKind kind) {
     }
 }
 
+// A shape's shadow and body; one of a pixel or two as plain rectangles, into the batch.
+void paint_body(Painter& painter, RectBatch& rects, const DiagramShape& s, Rect sr, float z, bool full) {
+    const float stroke_width = std::max(s.stroke_width * z, 1.0f);
+    const Rect nr = normalized(sr);
+    const bool shadow = s.shadow == ShadowStyle::Dropped && s.kind != ShapeKind::TextOnly;
+    const Rect shadow_rect{sr.min + Point{kShadowOffset, kShadowOffset} * z, sr.max + Point{kShadowOffset, kShadowOffset} * z};
+    const bool tiny = std::max(nr.max.x - nr.min.x, nr.max.y - nr.min.y) + stroke_width <= kTinyShape;
+    if (!full && tiny && painted_within_rect(s.kind)) {
+        if (shadow) rects.add(normalized(shadow_rect), kShapeShadow);
+        if (s.kind == ShapeKind::TextOnly)
+            rects.add(nr, to_gui_color(s.fill_color));
+        else if (s.stroke_color.a != 0)
+            rects.add(grown(nr, stroke_width / 2), to_gui_color(s.stroke_color));
+        else
+            rects.add(nr, to_gui_color(s.fill_color));
+        return;
+    }
+    rects.flush();
+    if (shadow) painter.fill_rect(shadow_rect, kShapeShadow, kShadowRounding * z);
+    paint_shape(painter, sr, s.kind, to_gui_color(s.fill_color), {stroke_width, to_gui_color(s.stroke_color)}, z);
+}
+
+// A shape's text, centred on its rectangle, when it can reach the clip.
+void paint_shape_text(Painter& painter, RectBatch& rects, const DiagramShape& s, Rect sr, Rect clip, float z) {
+    const float size = std::clamp(s.font_size * z, kSmallestText, kLargestText);
+    const Point c = sr.center();
+    const float half_width = painter.text_width_bound(size, s.text) / 2;
+    const float half_height = text_reach(s.text, size);
+    if (c.x + half_width < clip.min.x || c.x - half_width > clip.max.x || c.y + half_height < clip.min.y ||
+        c.y - half_height > clip.max.y)
+        return;
+    const Point ts = painter.text_size(size, s.text);
+    const Rect tr{{c.x - ts.x / 2, c.y - ts.y / 2}, {c.x + ts.x / 2, c.y + ts.y / 2}};
+    if (!overlaps(tr, clip)) return;
+    rects.flush();
+    painter.text(tr.min, size, to_gui_color(s.text_color), s.text);
+}
+
+// The selection outline around a shape's rectangle and its eight handles.
+void paint_selection(Painter& painter, Rect sr, uint32_t accent) {
+    const Rect g = grown(sr, kSelectionGap);
+    painter.stroke_rect(g, accent, kSelectionRounding, kSelectionStroke);
+    for (ResizeHandle h : kHandles) {
+        const Point hc = handle_center(g, h);
+        const Rect hr = grown({hc, hc}, kHandleHalf);
+        painter.fill_rect(hr, kWhite, 1);
+        painter.stroke_rect(hr, accent, 1, kSelectionStroke);
+    }
+}
+
+// The shapes that may show, in page order: body, text, selection.
 [[gnu::noinline]] void paint_shapes(Frame& f, const SelectionSet& selected, std::span<const uint32_t> showing) {
     const float z = f.view.zoom;
     const bool full = f.settings.full_detail;
@@ -559,53 +612,14 @@ bool painted_within_rect(ShapeKind kind) {
     RectBatch rects(f.painter);
     for (uint32_t i : showing) {
         const DiagramShape& s = f.page.shapes[i];
-        const float stroke_width = std::max(s.stroke_width * z, 1.0f);
         const Rect sr = view.shape_rect(s);
         const Rect nr = normalized(sr);
-        const bool shadow = s.shadow == ShadowStyle::Dropped && s.kind != ShapeKind::TextOnly;
-        const Rect shadow_rect{{sr.min.x + 4 * z, sr.min.y + 4 * z}, {sr.max.x + 4 * z, sr.max.y + 4 * z}};
-        if (overlaps(grown(nr, body_margin + stroke_width), clip)) {
-            const bool tiny = std::max(nr.max.x - nr.min.x, nr.max.y - nr.min.y) + stroke_width <= kTinyShape;
-            if (!full && tiny && painted_within_rect(s.kind)) {
-                if (shadow) rects.add(normalized(shadow_rect), kShapeShadow);
-                if (s.kind == ShapeKind::TextOnly)
-                    rects.add(nr, to_gui_color(s.fill_color));
-                else if (s.stroke_color.a != 0)
-                    rects.add(grown(nr, stroke_width / 2), to_gui_color(s.stroke_color));
-                else
-                    rects.add(nr, to_gui_color(s.fill_color));
-            } else {
-                rects.flush();
-                if (shadow) f.painter.fill_rect(shadow_rect, kShapeShadow, 5 * z);
-                paint_shape(f.painter, sr, s.kind, to_gui_color(s.fill_color),
-                            {stroke_width, to_gui_color(s.stroke_color)}, z);
-            }
-        }
-        if (!s.text.empty()) {
-            const float size = std::clamp(s.font_size * z, kSmallestText, kLargestText);
-            const Point c{(sr.min.x + sr.max.x) / 2, (sr.min.y + sr.max.y) / 2};
-            const float half_width = f.painter.text_width_bound(size, s.text) / 2;
-            const float half_height = text_reach(s.text, size);
-            if (c.x + half_width >= clip.min.x && c.x - half_width <= clip.max.x &&
-                c.y + half_height >= clip.min.y && c.y - half_height <= clip.max.y) {
-                const Point ts = f.painter.text_size(size, s.text);
-                const Rect tr{{c.x - ts.x / 2, c.y - ts.y / 2}, {c.x + ts.x / 2, c.y + ts.y / 2}};
-                if (overlaps(tr, clip)) {
-                    rects.flush();
-                    f.painter.text(tr.min, size, to_gui_color(s.text_color), s.text);
-                }
-            }
-        }
+        if (overlaps(grown(nr, body_margin + std::max(s.stroke_width * z, 1.0f)), clip))
+            paint_body(f.painter, rects, s, sr, z, full);
+        if (!s.text.empty()) paint_shape_text(f.painter, rects, s, sr, clip, z);
         if (!overlaps(grown(nr, kSelectionReach), clip) || !selected.contains(s.id)) continue;
         rects.flush();
-        const Rect g = grown(sr, kSelectionGap);
-        f.painter.stroke_rect(g, accent, 3, kSelectionStroke);
-        for (ResizeHandle h : kHandles) {
-            const Point hc = handle_center(g, h);
-            const Rect hr{{hc.x - kHandleHalf, hc.y - kHandleHalf}, {hc.x + kHandleHalf, hc.y + kHandleHalf}};
-            f.painter.fill_rect(hr, kWhite, 1);
-            f.painter.stroke_rect(hr, accent, 1, kSelectionStroke);
-        }
+        paint_selection(f.painter, sr, accent);
     }
 }
 
