@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/gui/headless.h"
 #include "canvas/gui/canvas_widget.h"
 #include "canvas/recording_painter.h"
 #include "wizard/templates.h"
@@ -56,11 +57,8 @@ struct Headless {
         io.DisplaySize = {kDisplayW, kDisplayH};
         io.DeltaTime = 1.0f / 60.0f;
         io.IniFilename = nullptr;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        io.MousePos = {800, 500};
-        unsigned char* pixels;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset | ImGuiBackendFlags_RendererHasTextures;
+        io.AddMousePosEvent(800, 500);
     }
     ~Headless() { ImGui::DestroyContext(ctx); }
 
@@ -77,6 +75,7 @@ struct Headless {
         ImGui::End();
         ImGui::PopStyleVar();
         ImGui::Render();
+        tolvane::ui::accept_texture_requests(ImGui::GetDrawData());
     }
 };
 

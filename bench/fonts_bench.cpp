@@ -1,4 +1,4 @@
-// Building the editor's font atlas at start-up, and a whole editor frame on a page whose texts
+// Registering the editor's fonts at start-up, and a whole editor frame on a page whose texts
 // use 5,000 different characters.
 #include <benchmark/benchmark.h>
 
@@ -20,9 +20,9 @@ void BM_StartUpAtlasBuild(benchmark::State& state) {
     for (auto _ : state) {
         ImFontAtlas atlas;
         fonts::register_font_candidates(atlas, candidates);
-        unsigned char* pixels = nullptr;
-        atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
-        benchmark::DoNotOptimize(pixels);
+        width = atlas.TexData ? atlas.TexData->Width : 0;
+        height = atlas.TexData ? atlas.TexData->Height : 0;
+        benchmark::DoNotOptimize(width);
     }
     state.counters["tex_width"] = width;
     state.counters["tex_height"] = height;
@@ -66,14 +66,13 @@ void BM_FrameWithFiveThousandCharacters(benchmark::State& state) {
     // The first frames draw the texts, and the characters are added between them.
     h.frames(3);
     for (auto _ : state) h.frame();
-    int width = 0, height = 0;
-    unsigned char* pixels = nullptr;
-    h.io().Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    const ImTextureData* tex = h.io().Fonts->TexData;
+    ImFontBaked* baked = ImGui::GetFont()->GetFontBaked(ImGui::GetFont()->LegacySize);
     int missing = 0;
     for (const DiagramShape& s : app.document.pages[0].shapes)
-        for (char32_t c : fonts::decode_utf8(s.text)) missing += !ImGui::GetFont()->FindGlyphNoFallback(static_cast<ImWchar>(c));
-    state.counters["tex_width"] = width;
-    state.counters["tex_height"] = height;
+        for (char32_t c : fonts::decode_utf8(s.text)) missing += !baked->FindGlyphNoFallback(static_cast<ImWchar>(c));
+    state.counters["tex_width"] = tex ? tex->Width : 0;
+    state.counters["tex_height"] = tex ? tex->Height : 0;
     state.counters["missing_glyphs"] = missing;
 }
 BENCHMARK(BM_FrameWithFiveThousandCharacters)->Unit(benchmark::kMillisecond);

@@ -28,7 +28,7 @@ build_dep() {
   [ -f "$prefix/.$name.done" ] && return 0
   local log=$deps/logs/$name.log
   {
-    bash "$root/scripts/fetch-source.sh" "$pkg" "$deps/src/$name"
+    bash "$root/scripts/fetch-source.sh" "$pkg/$release" "$deps/src/$name"
     [ "$name" != freetype ] || disable_freetype_gzip "$deps/src/$name"
     rm -rf "$deps/build/$name"
     cmake -S "$deps/src/$name/$sub" -B "$deps/build/$name" -G Ninja \
@@ -47,6 +47,9 @@ disable_freetype_gzip() {
     "$1/include/freetype/config/ftoption.h"
   grep -q 'undef FT_CONFIG_OPTION_USE_ZLIB' "$1/include/freetype/config/ftoption.h"
 }
+
+# The libraries come from this machine's own release (the sid deb-src entry is for Dear ImGui).
+release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 
 start=$(date +%s)
 pids=()

@@ -32,6 +32,17 @@ if [ ! -f "$src_list" ]; then
   need_update=1
 fi
 
+# Dear ImGui 1.92 is only in Debian sid (bookworm has 1.86): a deb-src entry for sid beside the
+# release's own, for `apt-get source imgui=VERSION` (cmake/imgui.cmake asks for the pinned one).
+# Binary packages keep coming from the release alone; the Windows build asks for the release's
+# source packages by name (scripts/build-windows.sh).
+if ! grep -rqsE '^(Suites:.*\bsid\b|deb-src .* sid )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: sid' 'Components: main' \
+    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+    $sudo tee /etc/apt/sources.list.d/tolvane-sid-src.sources >/dev/null
+  need_update=1
+fi
+
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -8,7 +8,7 @@
 
 namespace tolvane {
 
-bool InstallerWindow::between_frames() { return fonts::add_noted_glyphs(); }
+void InstallerWindow::between_frames() { fonts::add_faces_for_missing_characters(); }
 
 void InstallerWindow::update(Viewport& viewport) {
     show_install_header();

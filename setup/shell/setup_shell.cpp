@@ -63,8 +63,6 @@ void register_jp_font() {
     for (FontCandidate& c : platform_japanese_fonts()) candidates.push_back(std::move(c));
     fonts::FontOptions options;
     options.base_size = 14.0f;
-    options.bold_sizes = {14.0f, 18.0f};
-    options.regular_sizes = {12.5f};
     fonts::register_font_candidates(*ImGui::GetIO().Fonts, candidates, options);
 }
 

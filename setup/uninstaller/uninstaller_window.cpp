@@ -6,7 +6,7 @@
 
 namespace tolvane {
 
-bool UninstallerWindow::between_frames() { return fonts::add_noted_glyphs(); }
+void UninstallerWindow::between_frames() { fonts::add_faces_for_missing_characters(); }
 
 void UninstallerWindow::update(Viewport& viewport) {
     show_cleanup_header();

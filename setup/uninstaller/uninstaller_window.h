@@ -9,7 +9,7 @@ class UninstallerWindow final : public WindowApp {
 public:
     UninstallerApp app;
     void update(Viewport& viewport) override;
-    bool between_frames() override;  // glyphs for characters met in the last frame
+    void between_frames() override;  // faces for characters met in the last frame
 };
 
 void show_cleanup_header();

@@ -139,32 +139,40 @@ std::vector<FontFace> platform_fallback_fonts() {
     return out;
 }
 
-std::optional<FontFace> platform_face_for_character(char32_t c) {
+std::vector<FontFace> platform_faces_for_character(char32_t c) {
+    std::vector<FontFace> out;
 #ifdef _WIN32
     (void)c;
-    return std::nullopt;
 #else
-    if (!FcInit()) return std::nullopt;
+    if (!FcInit()) return out;
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* wanted = FcCharSetCreate();
     FcCharSetAddChar(wanted, c);
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcPattern* match = best_match(pattern);
-    std::optional<FontFace> out;
-    FcCharSet* has = nullptr;
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (match && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, c) &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FontFace face{std::filesystem::path(reinterpret_cast<const char*>(file)), index};
-        if (readable(face.path)) out = face;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    // Every face in fontconfig's order for this pattern, not only the best match.
+    if (FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
+        for (int i = 0; i < sorted->nfont; ++i) {
+            FcPattern* font = sorted->fonts[i];
+            FcCharSet* has = nullptr;
+            FcChar8* file = nullptr;
+            FcBool outline = FcFalse;
+            int index = 0;
+            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, c)) continue;
+            if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) continue;
+            if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+            FcPatternGetInteger(font, FC_INDEX, 0, &index);
+            FontFace face{std::filesystem::path(reinterpret_cast<const char*>(file)), index};
+            if (readable(face.path) && std::find(out.begin(), out.end(), face) == out.end()) out.push_back(face);
+        }
+        FcFontSetDestroy(sorted);
     }
-    if (match) FcPatternDestroy(match);
     FcCharSetDestroy(wanted);
     FcPatternDestroy(pattern);
-    return out;
 #endif
+    return out;
 }
 
 }  // namespace tolvane

@@ -28,13 +28,14 @@ std::vector<FontCandidate> platform_japanese_fonts();
 std::optional<FontFace> platform_bold_face(const FontFace& regular);
 
 // Faces to try, in this order, for a character the text face lacks: CJK and Latin text faces,
-// then symbols, colour emoji last (Linux: Noto Sans CJK, DejaVu Sans, Symbola, Noto Color Emoji
+// then symbols, colour emoji last (Linux: Noto Sans CJK, DejaVu Sans, Symbola and Noto Color Emoji
 // as fontconfig finds them; Windows: Yu Gothic, Meiryo, MS Gothic, Segoe UI Symbol, Segoe UI
 // Emoji).
 std::vector<FontFace> platform_fallback_fonts();
 
-// The last resort for a character no face of the chain has: the system's best face that covers
-// it (Linux: fontconfig's match for the character; Windows: none).
-std::optional<FontFace> platform_face_for_character(char32_t c);
+// For a character no face of the chain has: the system's outline faces that have it, best first
+// (Linux: fontconfig's sorted list for the character; Windows: none). Faces made of bitmaps only
+// (colour emoji strikes) are left out: they cannot be drawn at every size.
+std::vector<FontFace> platform_faces_for_character(char32_t c);
 
 }  // namespace tolvane

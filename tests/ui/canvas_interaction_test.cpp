@@ -14,8 +14,6 @@ namespace {
 constexpr EditorTool kSelect = kToolSelect;
 constexpr EditorTool kPan = kToolPan;
 constexpr EditorTool kConnect = kToolConnect;
-constexpr int kSpaceKey = 32;
-constexpr int kEnterKey = 257;
 
 DiagramShape make_shape(uint64_t id, float x, float y, float w = 120, float h = 60) {
     DiagramShape s = new_shape(id, ShapeKind::Rectangle, x, y, "");
@@ -29,9 +27,6 @@ DiagramShape make_shape(uint64_t id, float x, float y, float w = 120, float h = 
 class CanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGuiIO& io = ImGui::GetIO();
-        io.KeyMap[ImGuiKey_Space] = kSpaceKey;
-        io.KeyMap[ImGuiKey_Enter] = kEnterKey;
         for (uint32_t& c : palette.slot) c = IM_COL32(200, 200, 200, 255);
         palette.slot[12] = IM_COL32(43, 87, 154, 255);
         settings.palette = &palette;
@@ -40,14 +35,15 @@ protected:
 
     void frame() {
         ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = mouse_;
-        io.MouseDown[0] = left_;
-        io.MouseDown[2] = middle_;
-        io.MouseWheel = wheel_;
-        io.KeyShift = shift;
-        io.KeyCtrl = ctrl;
-        io.KeysDown[kSpaceKey] = space_;
-        io.KeysDown[kEnterKey] = enter_;
+        // Through the toolkit's input queue, as the window's backend feeds it.
+        io.AddMousePosEvent(mouse_.x, mouse_.y);
+        io.AddMouseButtonEvent(0, left_);
+        io.AddMouseButtonEvent(2, middle_);
+        if (wheel_ != 0.0f) io.AddMouseWheelEvent(0.0f, wheel_);
+        io.AddKeyEvent(ImGuiMod_Shift, shift);
+        io.AddKeyEvent(ImGuiMod_Ctrl, ctrl);
+        io.AddKeyEvent(ImGuiKey_Space, space_);
+        io.AddKeyEvent(ImGuiKey_Enter, enter_);
         tolvane::testing::canvas_frame([&](const Rect& region) {
             out = show_canvas(region, page, state, selection, selected_connector, settings);
         });
@@ -105,9 +101,9 @@ protected:
         release();
     }
     void drag(Point from, Point to, int steps = 5) { drag_screen(screen(from), screen(to), steps); }
-    void tap_key(int key) {
+    void tap_key(ImGuiKey key) {
         outputs.clear();
-        (key == kSpaceKey ? space_ : enter_) = true;
+        (key == ImGuiKey_Space ? space_ : enter_) = true;
         frame();
         space_ = enter_ = false;
         frame();
@@ -390,12 +386,12 @@ TEST_F(CanvasTest, SpaceOrEnterWithFocusCountsAsAClick) {
     click({140, 125});  // gives the canvas keyboard focus
     ASSERT_EQ(selection, std::vector<uint64_t>{1});
     move({700, 600});
-    tap_key(kSpaceKey);
+    tap_key(ImGuiKey_Space);
     EXPECT_TRUE(selection.empty());
 
     settings.tool = static_cast<EditorTool>(ShapeKind::Ellipse);
     move({31, 49});
-    tap_key(kEnterKey);
+    tap_key(ImGuiKey_Enter);
     int placements = 0;
     for (const auto& o : outputs) placements += o.place_kind == static_cast<uint8_t>(ShapeKind::Ellipse);
     EXPECT_EQ(placements, 1);

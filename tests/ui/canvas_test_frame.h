@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/gui/headless.h"
 #include "geometry/geometry.h"
 
 namespace tolvane::testing {
@@ -16,10 +17,7 @@ public:
         io.DisplaySize = {1000, 800};
         io.DeltaTime = 1.0f / 60.0f;
         io.IniFilename = nullptr;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        unsigned char* pixels;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset | ImGuiBackendFlags_RendererHasTextures;
     }
     ~CanvasTestContext() { ImGui::DestroyContext(ctx_); }
     CanvasTestContext(const CanvasTestContext&) = delete;
@@ -44,6 +42,7 @@ void canvas_frame(Body&& body) {
     ImGui::End();
     ImGui::PopStyleVar();
     ImGui::Render();
+    tolvane::ui::accept_texture_requests(ImGui::GetDrawData());
 }
 
 }  // namespace tolvane::testing

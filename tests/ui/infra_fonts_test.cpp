@@ -21,6 +21,15 @@ std::string utf8(char32_t c) {
     return s;
 }
 
+// The glyph a font draws for a character at its registered size, after the system's faces were
+// asked for it (as between two frames); null when it would draw the missing-glyph mark.
+const ImFontGlyph* drawn_glyph(ImFont* font, char32_t c) {
+    ImFontBaked* baked = font->GetFontBaked(font->LegacySize);
+    if (const ImFontGlyph* g = baked->FindGlyphNoFallback(static_cast<ImWchar>(c))) return g;
+    if (!fonts::add_faces_for_missing_characters(font->ContainerAtlas)) return nullptr;
+    return font->GetFontBaked(font->LegacySize)->FindGlyphNoFallback(static_cast<ImWchar>(c));
+}
+
 }  // namespace
 
 TEST(LiteralScan, TakesOnlyStringAndCharacterLiterals) {
@@ -44,12 +53,6 @@ TEST(LiteralScan, TakesOnlyStringAndCharacterLiterals) {
             if (ch >= 0x80) want.push_back(ch);
         EXPECT_EQ(got, want) << c.source;
     }
-}
-
-TEST(LiteralScan, BuildTimeListMatchesTheSources) {
-    // The atlas is sized from a list generated at build time; it must be the sources' current one.
-    const std::filesystem::path root = TOLVANE_SOURCE_DIR;
-    EXPECT_EQ(fonts::scan_source_characters({root / "src", root / "setup", root / "tests"}), fonts::ui_characters());
 }
 
 TEST(Labels, ReachImGuiAsWritten) {
@@ -80,27 +83,23 @@ protected:
     }
 };
 
+// Every character of the UI texts (the literals of the program sources) is drawn by the
+// registered faces, in regular and bold: none is the missing-glyph mark.
 TEST_F(RealFonts, EveryUiCharacterHasAGlyphInEveryFace) {
     ui::HeadlessHarness h;
     h.frame();
     const fonts::RegisteredFonts* reg = fonts::registered_fonts();
     ASSERT_NE(reg, nullptr);
     ASSERT_TRUE(reg->japanese);
-    unsigned char* pixels = nullptr;
-    int w = 0, hh = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &w, &hh);
+    const std::filesystem::path root = TOLVANE_SOURCE_DIR;
+    const std::vector<char32_t> chars = fonts::scan_source_characters({root / "src", root / "setup"});
+    ASSERT_GT(chars.size(), 300u);
     for (ImFont* font : {reg->regular, reg->bold}) {
-        for (char32_t c : fonts::ui_characters()) {
-            const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
+        for (char32_t c : chars) {
+            const ImFontGlyph* g = drawn_glyph(font, c);
             ASSERT_NE(g, nullptr) << "no glyph for U+" << std::hex << static_cast<unsigned>(c) << " " << utf8(c);
             if (c > 0xFFFF && !(c >= 0xE0100 && c <= 0xE01EF)) {
-                // The emoji's pixels were filled in after the atlas was built.
-                int ink = 0;
-                const int x0 = static_cast<int>(g->U0 * w), x1 = static_cast<int>(g->U1 * w);
-                const int y0 = static_cast<int>(g->V0 * hh), y1 = static_cast<int>(g->V1 * hh);
-                for (int y = y0; y < y1; ++y)
-                    for (int x = x0; x < x1; ++x) ink += pixels[y * w + x] > 0;
-                EXPECT_GT(ink, 4) << "empty glyph for " << utf8(c);
+                EXPECT_TRUE(g->Visible) << "empty glyph for " << utf8(c);
                 EXPECT_GT(g->AdvanceX, 4.0f);
             }
         }
@@ -114,8 +113,7 @@ TEST_F(RealFonts, FirstReadableCandidateWins) {
     EXPECT_TRUE(r.japanese);
     EXPECT_EQ(r.regular_face, real.regular);
     EXPECT_EQ(r.bold_face, real.bold);
-    EXPECT_TRUE(atlas.IsBuilt());
-    EXPECT_NE(r.regular->FindGlyphNoFallback(u'図'), nullptr);
+    EXPECT_NE(drawn_glyph(r.regular, u'図'), nullptr);
 }
 
 TEST(EditorFontsFallback, NoReadableCandidateKeepsTheDefaultFont) {
@@ -124,7 +122,7 @@ TEST(EditorFontsFallback, NoReadableCandidateKeepsTheDefaultFont) {
     EXPECT_FALSE(r.japanese);
     ASSERT_NE(r.regular, nullptr);
     EXPECT_EQ(r.regular, r.bold);
-    EXPECT_NE(r.regular->FindGlyphNoFallback(u'A'), nullptr);
+    EXPECT_NE(drawn_glyph(r.regular, u'A'), nullptr);
 }
 
 TEST_F(RealFonts, BoldFaceIsTheSameFamilysBold) {
@@ -167,7 +165,7 @@ TEST_F(RealFonts, UnusableCandidatesAreSkipped) {
         const auto r = fonts::register_font_candidates(atlas, c.candidates);
         EXPECT_TRUE(r.japanese);
         EXPECT_EQ(r.regular_face, real.regular);
-        EXPECT_NE(r.regular->FindGlyphNoFallback(u'図'), nullptr);
+        EXPECT_NE(drawn_glyph(r.regular, u'図'), nullptr);
     }
     {
         ImFontAtlas atlas;
@@ -178,33 +176,19 @@ TEST_F(RealFonts, UnusableCandidatesAreSkipped) {
     std::filesystem::remove_all(dir);
 }
 
-// Characters met after the start are added between frames, and however many there are the
-// texture stays within 4096 x 4096.
-TEST_F(RealFonts, AddedCharactersKeepTheTextureWithinItsLimit) {
-    ImFontAtlas atlas;
-    fonts::register_font_candidates(atlas, fonts::editor_font_candidates());
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGuiContext* context = ImGui::CreateContext(&atlas);
-    ImGui::SetCurrentContext(context);
-    const ImFont* font = fonts::registered_fonts()->regular;
-    EXPECT_EQ(font->FindGlyphNoFallback(0x9F98), nullptr) << "not among the start-up characters";
-    std::vector<ImWchar> all;
-    for (ImWchar c = 0x4E00; c <= 0x9FFF; ++c) all.push_back(c);  // every unified ideograph
-    fonts::note_characters(all.data(), all.data() + all.size());
-    fonts::note_text("𠮷😀");
-    EXPECT_TRUE(fonts::add_noted_glyphs());
-    EXPECT_FALSE(fonts::add_noted_glyphs()) << "nothing new noted";
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    atlas.GetTexDataAsAlpha8(&pixels, &w, &h);
-    EXPECT_LE(w, 4096);
-    EXPECT_LE(h, 4096);
-    font = fonts::registered_fonts()->regular;
-    int added = 0;
-    for (ImWchar c : all) added += font->FindGlyphNoFallback(c) != nullptr;
-    EXPECT_GE(added, 8000);
-    ImGui::DestroyContext(context);
-    ImGui::SetCurrentContext(previous);
+// Characters met after the start are rasterised as they are drawn, however many there are: every
+// unified ideograph, a character of CJK extension B and an emoji.
+TEST_F(RealFonts, AnyNumberOfCharactersIsDrawn) {
+    ui::HeadlessHarness h;
+    h.frame();
+    ImFont* font = fonts::registered_fonts()->regular;
+    int drawn = 0, total = 0;
+    for (char32_t c = 0x4E00; c <= 0x9FFF; ++c, ++total) drawn += drawn_glyph(font, c) != nullptr;
+    EXPECT_GE(drawn, total - 40) << "of " << total;
+    EXPECT_NE(drawn_glyph(font, U'𠮷'), nullptr);
+    EXPECT_NE(drawn_glyph(font, U'😀'), nullptr);
+    // A character no face has is drawn as the missing-glyph mark, not as a question mark.
+    EXPECT_EQ(font->FallbackChar, IM_UNICODE_CODEPOINT_INVALID);
 }
 
 // A registration outlives its atlas only as a stale entry: another atlas made at the same
@@ -217,7 +201,6 @@ TEST_F(RealFonts, AnotherAtlasAtTheSameAddressIsNotTheRegisteredOne) {
     first->~ImFontAtlas();
     auto* second = new (storage) ImFontAtlas();
     second->AddFontDefault();
-    second->Build();
     EXPECT_EQ(fonts::registered_fonts(second), nullptr);
     second->~ImFontAtlas();
 }

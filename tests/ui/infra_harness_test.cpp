@@ -62,7 +62,7 @@ TEST(Harness, KeysWithModifiersAndTypedText) {
             ui::input_text("名前", &text);
             text_focused = ImGui::GetIO().WantTextInput;
             const ImGuiIO& io = ImGui::GetIO();
-            if (ImGui::IsKeyPressed(GLFW_KEY_S, false)) (io.KeyCtrl ? ctrl_s : plain_s)++;
+            if (ImGui::IsKeyPressed(ImGuiKey_S, false)) (io.KeyCtrl ? ctrl_s : plain_s)++;
         });
     });
     h.press_key(GLFW_KEY_S, ui::ModCtrl);

@@ -112,100 +112,52 @@ TEST(DrawDataSplitter, ListsPastTheVertexLimitBecomeListsWithoutOffsets) {
     EXPECT_EQ(splitter.split(ImGui::GetDrawData()), ImGui::GetDrawData());
 }
 
-// Key events reach io.KeysDown through the queue, one change of a key per frame.
-TEST(KeyQueue, EveryPressIsDownForAFrame) {
-    constexpr int kPress = 1, kRelease = 0, kRepeat = 2, kN = 78, kCtrl = 341, kS = 83;
-    bool keys[KeyQueue::kKeyCount] = {};
-    KeyQueue queue;
-
-    // Ctrl+N within one poll: the frame sees the chord, the next one sees it released.
-    queue.push(kCtrl, kPress);
-    queue.push(kN, kPress);
-    queue.push(kN, kRelease);
-    queue.push(kCtrl, kRelease);
-    EXPECT_TRUE(queue.apply(keys));
-    EXPECT_TRUE(keys[kN] && keys[kCtrl]) << "the frame sees Ctrl+N";
-    EXPECT_FALSE(queue.apply(keys));
-    EXPECT_FALSE(keys[kN] || keys[kCtrl]) << "and the next one sees them released";
-
-    // A key held across frames: repeats change nothing, the release is a plain release.
-    queue.push(kS, kPress);
-    EXPECT_FALSE(queue.apply(keys));
-    queue.push(kS, kRepeat);
-    EXPECT_FALSE(queue.apply(keys));
-    EXPECT_TRUE(keys[kS]);
-    queue.push(kS, kRelease);
-    EXPECT_FALSE(queue.apply(keys));
-    EXPECT_FALSE(keys[kS]);
-
-    // Tapped and pressed again: down, up, and down again, a frame each; it stays down.
-    queue.push(kN, kPress);
-    queue.push(kN, kRelease);
-    queue.push(kN, kPress);
-    int frames = 0;
-    int presses = 0;
-    bool was = false;
-    do {
-        ++frames;
-        queue.apply(keys);
-        presses += keys[kN] && !was;
-        was = keys[kN];
-    } while (!queue.empty());
-    EXPECT_EQ(presses, 2);
-    EXPECT_TRUE(keys[kN]) << "still physically held";
-
+// Key events as the window delivers them reach the frames through the toolkit's queue and the
+// runner's ChordGuard: every press is seen by a frame with the keys held when it came.
+TEST(ChordGuard, EveryPressAndChordIsSeenByAFrame) {
+    constexpr int kPress = 1, kRelease = 0, kRepeat = 2;
+    int presses = 0, chords = 0;
+    ui::HeadlessHarness h([&] {
+        if (ImGui::IsKeyPressed(ImGuiKey_N, false)) {
+            ++presses;
+            chords += ImGui::IsKeyDown(ImGuiMod_Ctrl);
+        }
+    });
+    h.frame();
+    auto run = [&](const std::vector<std::pair<int, int>>& events, size_t per_poll) {
+        presses = chords = 0;
+        for (size_t next = 0; next < events.size();) {
+            for (size_t n = 0; n < per_poll && next < events.size(); ++n, ++next)
+                h.deliver_key(events[next].first, events[next].second);
+            h.frame();
+        }
+        while (h.keys_waiting()) h.frame();
+        h.frame();
+    };
     // Three chords in one poll are three chords, whichever key goes up first, and also when the
-    // frames take the events as they trickle in.
+    // frames take the events two a poll (a letter's press and the modifier's release together).
     for (bool ctrl_up_first : {false, true}) {
-        for (bool trickle : {false, true}) {
-            std::fill(std::begin(keys), std::end(keys), false);
+        for (size_t per_poll : {size_t{100}, size_t{2}}) {
             std::vector<std::pair<int, int>> events;
             for (int i = 0; i < 3; ++i) {
-                events.insert(events.end(), {{kCtrl, kPress}, {kN, kPress}});
+                events.insert(events.end(), {{GLFW_KEY_LEFT_CONTROL, kPress}, {GLFW_KEY_N, kPress}});
                 if (ctrl_up_first)
-                    events.insert(events.end(), {{kCtrl, kRelease}, {kN, kRelease}});
+                    events.insert(events.end(), {{GLFW_KEY_LEFT_CONTROL, kRelease}, {GLFW_KEY_N, kRelease}});
                 else
-                    events.insert(events.end(), {{kN, kRelease}, {kCtrl, kRelease}});
+                    events.insert(events.end(), {{GLFW_KEY_N, kRelease}, {GLFW_KEY_LEFT_CONTROL, kRelease}});
             }
-            int chords = 0;
-            was = false;
-            size_t next = 0;
-            while (next < events.size() || !queue.empty()) {
-                if (!trickle) {
-                    for (; next < events.size(); ++next) queue.push(events[next].first, events[next].second);
-                } else {
-                    // One event in the first poll, then two a poll: a letter's press and the
-                    // modifier's release come in one.
-                    for (size_t n = next == 0 ? 1 : 2; n > 0 && next < events.size(); --n, ++next)
-                        queue.push(events[next].first, events[next].second);
-                }
-                queue.apply(keys);
-                const bool chord = keys[kCtrl] && keys[kN];
-                chords += chord && !was;
-                was = chord;
-            }
-            EXPECT_EQ(chords, 3) << ctrl_up_first << trickle;
+            run(events, per_poll);
+            EXPECT_EQ(chords, 3) << ctrl_up_first << " " << per_poll;
         }
     }
-}
-
-// GLFW names keys by their US position; the user's layout names them by their label.
-TEST(KeyQueue, LettersFollowTheLayout) {
-    struct Case {
-        int key;
-        const char* name;
-        int expected;
-    };
-    const Case cases[] = {
-        {GLFW_KEY_Y, "z", GLFW_KEY_Z},          // German: the key labelled Z sits where US has Y
-        {GLFW_KEY_Z, "y", GLFW_KEY_Y},
-        {GLFW_KEY_SEMICOLON, "m", GLFW_KEY_M},  // French: M right of L
-        {GLFW_KEY_Q, "a", GLFW_KEY_A},
-        {GLFW_KEY_S, "s", GLFW_KEY_S},
-        {GLFW_KEY_1, "&", GLFW_KEY_1},          // not a letter or digit: the position stays
-        {GLFW_KEY_D, "в", GLFW_KEY_D},          // Cyrillic: the position stays
-        {GLFW_KEY_DELETE, nullptr, GLFW_KEY_DELETE},
-        {GLFW_KEY_KP_1, "1", GLFW_KEY_KP_1},    // the keypad keeps its own codes
-    };
-    for (const Case& c : cases) EXPECT_EQ(layout_key(c.key, c.name), c.expected) << c.key;
+    // Ten taps in one poll are ten presses; so are a press and nine repeats (X11 reports a release
+    // and press less than 20 ms apart as a repeat, and a held key's auto-repeat counts too).
+    std::vector<std::pair<int, int>> taps, repeats{{GLFW_KEY_N, kPress}};
+    for (int i = 0; i < 10; ++i) taps.insert(taps.end(), {{GLFW_KEY_N, kPress}, {GLFW_KEY_N, kRelease}});
+    for (int i = 0; i < 9; ++i) repeats.push_back({GLFW_KEY_N, kRepeat});
+    repeats.push_back({GLFW_KEY_N, kRelease});
+    run(taps, 100);
+    EXPECT_EQ(presses, 10);
+    run(repeats, 100);
+    EXPECT_EQ(presses, 10);
 }

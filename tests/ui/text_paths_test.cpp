@@ -113,8 +113,8 @@ TEST_F(TextPathsTest, EveryCharacterIsDrawnFromARealGlyphAndShownWhole) {
         ASSERT_NE(reg, nullptr);
         for (char32_t c : fonts::decode_utf8(text)) {
             if (c < 0x80) continue;
-            for (const ImFont* font : {reg->regular, reg->bold})
-                EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+            for (ImFont* font : {reg->regular, reg->bold})
+                EXPECT_NE(font->GetFontBaked(font->LegacySize)->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
                     << "U+" << std::hex << static_cast<unsigned>(c) << " " << utf8(c) << " falls back to '?'";
         }
         // Shown whole: the page tab, the toolbar's title and the status text, each as wide as

@@ -1,7 +1,5 @@
 #include "app/gui/editor_frame.h"
 
-#include <GLFW/glfw3.h>
-
 #include <algorithm>
 #include <imgui.h>
 
@@ -24,15 +22,6 @@ void forward_close_request(EditorApp& app, Viewport& viewport) {
     if (!app.close_requested) return;
     app.close_requested = false;
     viewport.request_close();
-}
-
-void note_document_text(const DiagramDocument& doc) {
-    fonts::note_text(doc.title);
-    for (const DiagramPage& page : doc.pages) {
-        fonts::note_text(page.name);
-        for (const DiagramShape& s : page.shapes) fonts::note_text(s.text);
-        for (const DiagramConnector& c : page.connectors) fonts::note_text(c.label);
-    }
 }
 
 EditorDialogs::Pick to_pick(const DialogResult& result) {
@@ -61,14 +50,14 @@ ShortcutInput poll_shortcuts() {
     keys.command = io.KeyCtrl;
 #endif
     keys.shift = io.KeyShift;
-    keys.z = ImGui::IsKeyPressed(GLFW_KEY_Z);
-    keys.y = ImGui::IsKeyPressed(GLFW_KEY_Y);
-    keys.s = ImGui::IsKeyPressed(GLFW_KEY_S);
-    keys.o = ImGui::IsKeyPressed(GLFW_KEY_O);
-    keys.n = ImGui::IsKeyPressed(GLFW_KEY_N);
-    keys.d = ImGui::IsKeyPressed(GLFW_KEY_D);
-    keys.delete_key = ImGui::IsKeyPressed(GLFW_KEY_DELETE);
-    keys.backspace = ImGui::IsKeyPressed(GLFW_KEY_BACKSPACE);
+    keys.z = ImGui::IsKeyPressed(ImGuiKey_Z);
+    keys.y = ImGui::IsKeyPressed(ImGuiKey_Y);
+    keys.s = ImGui::IsKeyPressed(ImGuiKey_S);
+    keys.o = ImGui::IsKeyPressed(ImGuiKey_O);
+    keys.n = ImGui::IsKeyPressed(ImGuiKey_N);
+    keys.d = ImGui::IsKeyPressed(ImGuiKey_D);
+    keys.delete_key = ImGui::IsKeyPressed(ImGuiKey_Delete);
+    keys.backspace = ImGui::IsKeyPressed(ImGuiKey_Backspace);
     return keys;
 }
 
@@ -291,7 +280,7 @@ EditorDialogs::Pick PlatformEditorDialogs::pick_save_file(const std::string& tit
     return to_pick(save_file_dialog(request));
 }
 
-bool EditorWindowApp::between_frames() { return fonts::add_noted_glyphs(); }
+void EditorWindowApp::between_frames() { fonts::add_faces_for_missing_characters(); }
 
 std::unique_ptr<EditorWindowApp> new_editor_app() {
     auto window_app = std::make_unique<EditorWindowApp>();
@@ -308,9 +297,6 @@ std::unique_ptr<WindowApp> create_app(CreationContext& context, const std::vecto
     fonts::register_editor_fonts();
     auto window_app = new_editor_app();
     window_app->app.open_from_command_line(args);
-    // The opened drawing's characters have glyphs from the first frame on.
-    note_document_text(window_app->app.document);
-    fonts::add_noted_glyphs();
     return window_app;
 }
 

@@ -55,7 +55,7 @@ public:
     EditorWindowApp(const EditorWindowApp&) = delete;
     EditorWindowApp& operator=(const EditorWindowApp&) = delete;
     void update(Viewport& viewport) override { update_editor(app, viewport); }
-    bool between_frames() override;
+    void between_frames() override;
 };
 
 // Loads the settings, applies the theme and sets up the first drawing.

@@ -2,7 +2,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "app/gui/editor_frame.h"
 #include "app/gui/fonts.h"
@@ -29,26 +28,11 @@ void show_text_edit_window(std::string& edit_buffer, bool& ok, bool& cancel) {
         g_opened_frame = ImGui::GetFrameCount();
     }
     const ImGuiID field = ImGui::GetID(ui::label("##edit_buffer"));
-    // Esc would throw the typed text away and leave the field; the field does not see it.
-    ImGuiIO& io = ImGui::GetIO();
-    const int esc = io.KeyMap[ImGuiKey_Escape];
-    const bool hide_esc = ImGui::GetActiveID() == field && esc >= 0;
-    float esc_duration = 0.0f, cancel_duration = 0.0f;
-    if (hide_esc) {
-        esc_duration = std::exchange(io.KeysDownDuration[esc], -1.0f);
-        cancel_duration = std::exchange(io.NavInputsDownDuration[ImGuiNavInput_Cancel], -1.0f);
-    }
+    ui::keep_text_on_escape(field);
     ui::input_text_multiline("##edit_buffer", &edit_buffer, ImVec2(360.0f, height));
-    if (hide_esc) {
-        io.KeysDownDuration[esc] = esc_duration;
-        io.NavInputsDownDuration[ImGuiNavInput_Cancel] = cancel_duration;
-    }
     if (ImGui::GetFrameCount() - g_opened_frame <= 2 && ImGui::GetActiveID() == field &&
         ImGui::GetCurrentContext()->ActiveIdPreviousFrame != field) {
-        if (ImGuiInputTextState* state = ImGui::GetInputTextState(field)) {
-            state->Stb.cursor = state->CurLenW;
-            state->ClearSelection();
-        }
+        if (ImGuiInputTextState* state = ImGui::GetInputTextState(field)) state->ReloadUserBufAndMoveToEnd();
     }
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     if (ui::button("✓ 確定 (OK)")) ok = true;

@@ -1,17 +1,18 @@
 #include "app/gui/fonts.h"
 
+#include <imgui_freetype.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
+#include <set>
 
-#include "app/gui/fonts_charset.h"
 #include "canvas/gui/draw_list_painter.h"
 #include "platform/files.h"
 
@@ -19,174 +20,30 @@ namespace tolvane::fonts {
 
 namespace {
 
-const char32_t generated_ui_characters[] = {
-#if __has_include("ui_chars.inc")
-#include "ui_chars.inc"
-#endif
-    0};
-
-// Font files stay in memory for the program's life (the atlas points into them), read once each.
-// Only absolute paths are read: another platform's path must not name a file in the working folder.
-const std::string* font_bytes(const FontFace& face) {
-    static std::map<std::filesystem::path, std::unique_ptr<std::string>> cache;
+// The whole file, in memory the atlas owns (it frees it with the font).
+void* read_font_file(const FontFace& face, int& size) {
+    size = 0;
     if (!face.path.is_absolute()) return nullptr;
-    auto it = cache.find(face.path);
-    if (it != cache.end()) return it->second.get();
-    // Read in one call: font collections are tens of megabytes.
     std::ifstream in(face.path, std::ios::binary | std::ios::ate);
     if (!in) return nullptr;
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return nullptr;
-    auto bytes = std::make_unique<std::string>(static_cast<size_t>(size), '\0');
+    const std::streamoff length = in.tellg();
+    if (length <= 0 || length > (1LL << 30)) return nullptr;
+    void* data = IM_ALLOC(static_cast<size_t>(length));
     in.seekg(0);
-    if (!in.read(bytes->data(), size)) return nullptr;
-    return cache.emplace(face.path, std::move(bytes)).first->second.get();
+    if (!in.read(static_cast<char*>(data), length)) {
+        IM_FREE(data);
+        return nullptr;
+    }
+    size = static_cast<int>(length);
+    return data;
 }
-
-struct FreeType {
-    FT_Library lib = nullptr;
-    FreeType() {
-        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
-    }
-    ~FreeType() {
-        if (lib) FT_Done_FreeType(lib);
-    }
-};
-
-struct Face {
-    FT_Face face = nullptr;
-    Face(FT_Library lib, const std::string& bytes, int index) {
-        if (!lib || FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes.data()),
-                                       static_cast<FT_Long>(bytes.size()), index, &face) != 0)
-            face = nullptr;
-    }
-    ~Face() {
-        if (face) FT_Done_Face(face);
-    }
-    Face(const Face&) = delete;
-    Face& operator=(const Face&) = delete;
-    bool has(char32_t c) const { return face && FT_Get_Char_Index(face, c) != 0; }
-};
-
-// A glyph rasterised for one font size: coverage pixels and placement relative to the line top.
-struct Bitmap {
-    int w = 0, h = 0;
-    std::vector<unsigned char> alpha;
-    float advance = 0, x = 0, y = 0;
-};
-
-// Line metrics as ImGui lays the text face out: its "size" is ascent minus descent.
-struct LineMetrics {
-    float em = 0;        // pixels per em
-    float baseline = 0;  // from the line top
-};
-
-LineMetrics metrics_for(const Face* text_face, float size) {
-    if (text_face && text_face->face && text_face->face->ascender - text_face->face->descender > 0) {
-        const float scale = size / static_cast<float>(text_face->face->ascender - text_face->face->descender);
-        return {scale * static_cast<float>(text_face->face->units_per_EM),
-                scale * static_cast<float>(text_face->face->ascender)};
-    }
-    return {size * 0.85f, size * 0.8f};
-}
-
-std::optional<Bitmap> rasterise_outline(FT_Face face, char32_t c, const LineMetrics& m) {
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(m.em * 1.1f))) != 0) return std::nullopt;
-    if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return std::nullopt;
-    const FT_GlyphSlot g = face->glyph;
-    if (g->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return std::nullopt;
-    Bitmap b;
-    b.w = static_cast<int>(g->bitmap.width);
-    b.h = static_cast<int>(g->bitmap.rows);
-    b.alpha.resize(static_cast<size_t>(b.w) * b.h);
-    for (int y = 0; y < b.h; ++y)
-        for (int x = 0; x < b.w; ++x) b.alpha[y * b.w + x] = g->bitmap.buffer[y * g->bitmap.pitch + x];
-    b.advance = static_cast<float>(g->advance.x) / 64.0f;
-    b.x = static_cast<float>(g->bitmap_left);
-    b.y = std::round(m.baseline - static_cast<float>(g->bitmap_top));
-    return b;
-}
-
-// Colour emoji come as large BGRA bitmaps (premultiplied); they are scaled to the text's em and
-// turned into a coverage mask that keeps some inner detail: dark parts opaque, light parts faint.
-std::optional<Bitmap> rasterise_colour(FT_Face face, char32_t c, const LineMetrics& m) {
-    if (face->num_fixed_sizes > 0) {
-        if (FT_Select_Size(face, 0) != 0) return std::nullopt;
-    } else if (FT_Set_Pixel_Sizes(face, 0, 64) != 0) {
-        return std::nullopt;
-    }
-    if (FT_Load_Char(face, c, FT_LOAD_COLOR | FT_LOAD_RENDER) != 0) return std::nullopt;
-    const FT_GlyphSlot g = face->glyph;
-    if (g->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || g->bitmap.width == 0) return std::nullopt;
-    const float strike = face->size ? static_cast<float>(face->size->metrics.y_ppem) : 64.0f;
-    const float s = m.em * 1.15f / std::max(strike, 1.0f);
-    const int sw = static_cast<int>(g->bitmap.width), sh = static_cast<int>(g->bitmap.rows);
-    Bitmap b;
-    b.w = std::max(1, static_cast<int>(std::lround(sw * s)));
-    b.h = std::max(1, static_cast<int>(std::lround(sh * s)));
-    b.alpha.assign(static_cast<size_t>(b.w) * b.h, 0);
-    for (int y = 0; y < b.h; ++y) {
-        for (int x = 0; x < b.w; ++x) {
-            // Box filter over the source pixels this target pixel covers.
-            const int x0 = x * sw / b.w, x1 = std::max(x0 + 1, (x + 1) * sw / b.w);
-            const int y0 = y * sh / b.h, y1 = std::max(y0 + 1, (y + 1) * sh / b.h);
-            double sum = 0;
-            int n = 0;
-            for (int yy = y0; yy < y1 && yy < sh; ++yy) {
-                const unsigned char* row = g->bitmap.buffer + yy * g->bitmap.pitch;
-                for (int xx = x0; xx < x1 && xx < sw; ++xx) {
-                    const unsigned char* px = row + xx * 4;  // B, G, R, A premultiplied
-                    const double a = px[3] / 255.0;
-                    const double lum = a > 0 ? (0.114 * px[0] + 0.587 * px[1] + 0.299 * px[2]) / 255.0 / a : 0;
-                    sum += a * (1.0 - 0.6 * std::clamp(lum, 0.0, 1.0));
-                    ++n;
-                }
-            }
-            b.alpha[y * b.w + x] = static_cast<unsigned char>(std::lround(255.0 * sum / std::max(n, 1)));
-        }
-    }
-    b.advance = std::round(static_cast<float>(g->advance.x) / 64.0f * s);
-    if (b.advance < b.w) b.advance = static_cast<float>(b.w + 1);
-    b.x = std::round(static_cast<float>(g->bitmap_left) * s);
-    // Centre on the text's em box.
-    b.y = std::round(m.baseline - m.em * 0.88f - (b.h - m.em) * 0.5f);
-    return b;
-}
-
-constexpr int kMaxTexture = 4096;  // pixels a side
-
-// Characters drawn as nothing: variation selectors, zero-width spaces and joiners, the BOM.
-bool is_invisible(char32_t c) {
-    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF ||
-           (c >= 0xE0100 && c <= 0xE01EF);
-}
-
-struct BuiltFont {
-    ImFont* font;
-    float size;
-    bool bold;
-};
-
-struct PendingGlyph {
-    int rect_index;
-    Bitmap bitmap;
-};
 
 struct Registration {
     FontOptions options;
     RegisteredFonts fonts;
-    std::vector<BuiltFont> built;
-    const std::string* regular_bytes = nullptr;
-    const std::string* bold_bytes = nullptr;
-    FreeType ft;  // declared before the faces, so it outlives them
-    std::unique_ptr<Face> text_face, bold_face;
-    std::vector<std::unique_ptr<Face>> fallbacks;  // in the order to try them
-    std::vector<FontFace> fallback_files;
-    std::vector<char32_t> added;           // characters added after the start, in order
-    std::unordered_set<char32_t> noted;    // every character noted so far
-    std::vector<char32_t> waiting;         // noted, not yet looked up
-    std::vector<ImWchar> ranges;           // the text faces' glyph ranges (the atlas reads them at build)
-    int system_lookups_left = 256;         // fontconfig queries for single characters are slow
+    std::vector<FontFace> chain;     // fallback faces, in the order they are tried
+    std::vector<ImWchar> missing;    // drawn while no face had them, not looked up yet
+    std::set<ImWchar> looked_up;     // looked up once each
     float line_per_em = 1.0f;
 };
 
@@ -201,163 +58,227 @@ Registration* registration_of(const ImFontAtlas* atlas) {
     if (it == registrations().end()) return nullptr;
     // An atlas that was destroyed leaves its registration behind; another one made at the same
     // address does not hold its fonts.
-    const Registration& reg = *it->second;
-    bool same = atlas->Fonts.Size == static_cast<int>(reg.built.size());
-    for (size_t i = 0; same && i < reg.built.size(); ++i) same = atlas->Fonts[static_cast<int>(i)] == reg.built[i].font;
-    if (!same) {
+    const RegisteredFonts& f = it->second->fonts;
+    if (atlas->Fonts.Size == 0 || atlas->Fonts[0] != f.regular) {
         registrations().erase(it);
         return nullptr;
     }
     return it->second.get();
 }
 
-const Face* add_fallback(Registration& reg, const FontFace& file) {
-    if (std::find(reg.fallback_files.begin(), reg.fallback_files.end(), file) != reg.fallback_files.end()) return nullptr;
-    reg.fallback_files.push_back(file);
-    const std::string* bytes = font_bytes(file);
-    if (!bytes) return nullptr;
-    auto face = std::make_unique<Face>(reg.ft.lib, *bytes, file.face_index);
-    if (!face->face) return nullptr;
-    reg.fallbacks.push_back(std::move(face));
-    return reg.fallbacks.back().get();
+// Characters drawn as nothing: variation selectors, zero-width spaces and joiners, the BOM.
+bool is_invisible(char32_t c) {
+    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF ||
+           (c >= 0xE0100 && c <= 0xE01EF);
 }
 
-const Face* fallback_for(const Registration& reg, char32_t c) {
-    for (const auto& f : reg.fallbacks)
-        if (f->has(c)) return f.get();
-    return nullptr;
-}
-
-// Whether the atlas can draw the character at all: a text face, a fallback or an invisible one.
-bool drawable(Registration& reg, char32_t c) {
-    if (is_invisible(c)) return true;
-    if (reg.text_face && reg.text_face->has(c)) return true;
-    if (!reg.text_face && c < 0x100) return true;  // the default font covers Latin-1
-    if (fallback_for(reg, c)) return true;
-    // The last resort: whatever face the system has for it, kept in the chain from now on.
-    if (reg.system_lookups_left <= 0) return false;
-    --reg.system_lookups_left;
-    if (auto file = platform_face_for_character(c)) {
-        const Face* f = add_fallback(reg, *file);
-        return f && f->has(c);
+// The last source of every font: reached only for a character no face of the chain has. An
+// invisible one gets an empty glyph; any other is noted, and its faces are looked up between
+// frames (until then it is drawn as the missing-glyph mark).
+bool note_missing(ImFontAtlas* atlas, ImFontConfig*, ImFontBaked*, void*, ImWchar c, ImFontGlyph* glyph,
+                  float* advance) {
+    if (is_invisible(c)) {
+        if (glyph) {
+            glyph->Codepoint = c;
+            glyph->AdvanceX = 0.0f;
+            glyph->Visible = false;
+        }
+        if (advance) *advance = 0.0f;
+        return true;
     }
+    if (Registration* reg = registration_of(atlas))
+        if (c != IM_UNICODE_CODEPOINT_INVALID && !reg->looked_up.count(c) &&
+            std::find(reg->missing.begin(), reg->missing.end(), c) == reg->missing.end())
+            reg->missing.push_back(c);
     return false;
 }
 
-// Clears and builds the atlas: the text faces with their ranges, the fallback glyphs, the
-// invisible ones; then the custom glyphs' pixels.
-void build_atlas(ImFontAtlas& atlas, Registration& reg) {
-    atlas.Clear();
-    reg.built.clear();
-    const FontOptions& options = reg.options;
-    std::vector<char32_t> wanted = ui_characters();
-    wanted.insert(wanted.end(), reg.added.begin(), reg.added.end());
+const ImFontLoader& missing_glyph_loader() {
+    static const ImFontLoader loader = [] {
+        ImFontLoader l;
+        l.Name = "missing glyphs";
+        l.FontSrcContainsGlyph = [](ImFontAtlas*, ImFontConfig*, ImWchar) { return false; };
+        l.FontBakedLoadGlyph = note_missing;
+        return l;
+    }();
+    return loader;
+}
 
-    {
-        ImFontGlyphRangesBuilder builder;
-        ImFontAtlas scratch;
-        builder.AddRanges(scratch.GetGlyphRangesJapanese());
-        for (char32_t c : wanted) builder.AddChar(static_cast<ImWchar>(c));
-        ImVector<ImWchar> built;
-        builder.BuildRanges(&built);
-        reg.ranges.assign(built.begin(), built.end());
+// Colour emoji faces made only of bitmaps (one large strike, as Noto Color Emoji): the toolkit's
+// FreeType loader draws nothing from them at text sizes, so they have a loader of their own that
+// scales the strike's glyph to the text's size, in colour.
+FT_Library freetype() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    }();
+    return lib;
+}
+
+bool is_colour_bitmap_face(const void* data, int size, int index) {
+    FT_Face face = nullptr;
+    if (!freetype() || FT_New_Memory_Face(freetype(), static_cast<const FT_Byte*>(data), size, index, &face) != 0)
+        return false;
+    const bool bitmap_only = !FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0 && FT_HAS_COLOR(face);
+    FT_Done_Face(face);
+    return bitmap_only;
+}
+
+bool colour_face_init(ImFontAtlas*, ImFontConfig* src) {
+    FT_Face face = nullptr;
+    if (!freetype() || FT_New_Memory_Face(freetype(), static_cast<const FT_Byte*>(src->FontData), src->FontDataSize,
+                                          src->FontNo, &face) != 0)
+        return false;
+    if (face->num_fixed_sizes <= 0 || FT_Select_Size(face, 0) != 0) {
+        FT_Done_Face(face);
+        return false;
     }
+    src->FontLoaderData = face;
+    return true;
+}
 
-    auto add_text_font = [&](const std::string* bytes, int face_index, float size, bool bold) -> ImFont* {
-        ImFontConfig cfg;
-        cfg.FontDataOwnedByAtlas = false;  // the bytes live in font_bytes' cache
-        cfg.FontNo = face_index;
-        cfg.OversampleH = 1;  // CJK glyph sets are large; horizontal oversampling costs more than it gives
-        cfg.OversampleV = 1;
-        cfg.PixelSnapH = true;
-        std::snprintf(cfg.Name, sizeof cfg.Name, "jp_font%s, %.0fpx", bold ? " bold" : "", size);
-        return atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size,
-                                          &cfg, reg.ranges.data());
-    };
+void colour_face_destroy(ImFontAtlas*, ImFontConfig* src) {
+    if (src->FontLoaderData) FT_Done_Face(static_cast<FT_Face>(src->FontLoaderData));
+    src->FontLoaderData = nullptr;
+}
 
-    std::vector<float> regular_sizes{options.base_size};
-    for (float s : options.regular_sizes)
-        if (s != options.base_size) regular_sizes.push_back(s);
-    for (float size : regular_sizes) {
-        ImFont* f = nullptr;
-        if (reg.regular_bytes) {
-            f = add_text_font(reg.regular_bytes, reg.fonts.regular_face.face_index, size, false);
-        } else {
-            ImFontConfig cfg;
-            cfg.SizePixels = std::round(size * 13.0f / 18.0f);  // the default font is drawn for 13 px
-            f = atlas.AddFontDefault(&cfg);
+bool colour_face_has(ImFontAtlas*, ImFontConfig* src, ImWchar c) {
+    return FT_Get_Char_Index(static_cast<FT_Face>(src->FontLoaderData), c) != 0;
+}
+
+bool colour_face_glyph(ImFontAtlas* atlas, ImFontConfig* src, ImFontBaked* baked, void*, ImWchar c, ImFontGlyph* out,
+                       float* out_advance) {
+    FT_Face face = static_cast<FT_Face>(src->FontLoaderData);
+    const FT_UInt index = FT_Get_Char_Index(face, c);
+    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_COLOR) != 0) return false;
+    const FT_GlyphSlot g = face->glyph;
+    if (g->format != FT_GLYPH_FORMAT_BITMAP || g->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || g->bitmap.width == 0)
+        return false;
+    // The emoji's em is the text's: the line height over the text face's line height per em.
+    const float strike = std::max(1.0f, static_cast<float>(face->size->metrics.y_ppem));
+    const float em = baked->Size * 0.8f;
+    const float s = em / strike;
+    const int sw = static_cast<int>(g->bitmap.width), sh = static_cast<int>(g->bitmap.rows);
+    const int w = std::max(1, static_cast<int>(std::lround(sw * s)));
+    const int h = std::max(1, static_cast<int>(std::lround(sh * s)));
+    const float advance = std::max(std::round(static_cast<float>(g->advance.x) / 64.0f * s), static_cast<float>(w + 1));
+    if (out_advance) {
+        *out_advance = advance;
+        return true;
+    }
+    const ImFontAtlasRectId pack_id = ImFontAtlasPackAddRect(atlas, w, h);
+    if (pack_id == ImFontAtlasRectId_Invalid) return false;
+    ImTextureRect* r = ImFontAtlasPackGetRect(atlas, pack_id);
+    // A box filter over the strike's pixels (B, G, R, A premultiplied) into straight RGBA.
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int x0 = x * sw / w, x1 = std::max(x0 + 1, (x + 1) * sw / w);
+            const int y0 = y * sh / h, y1 = std::max(y0 + 1, (y + 1) * sh / h);
+            double sum[4] = {0, 0, 0, 0};
+            int n = 0;
+            for (int yy = y0; yy < y1 && yy < sh; ++yy) {
+                const unsigned char* row = g->bitmap.buffer + yy * g->bitmap.pitch;
+                for (int xx = x0; xx < x1 && xx < sw; ++xx, ++n)
+                    for (int k = 0; k < 4; ++k) sum[k] += row[xx * 4 + k];
+            }
+            n = std::max(n, 1);
+            unsigned char* px = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
+            const double a = sum[3] / n;
+            const auto straight = [&](double v) {
+                return static_cast<unsigned char>(a > 0 ? std::clamp(std::lround(255.0 * (v / n) / a), 0L, 255L) : 0);
+            };
+            px[0] = straight(sum[2]);
+            px[1] = straight(sum[1]);
+            px[2] = straight(sum[0]);
+            px[3] = static_cast<unsigned char>(std::lround(a));
         }
-        reg.built.push_back({f, size, false});
     }
-    if (reg.bold_bytes)
-        for (float size : options.bold_sizes)
-            reg.built.push_back({add_text_font(reg.bold_bytes, reg.fonts.bold_face->face_index, size, true), size, true});
-    RegisteredFonts& r = reg.fonts;
-    r.regular = reg.built.front().font;
-    r.bold = r.regular;
-    for (const auto& b : reg.built)
-        if (b.bold && b.size == options.base_size) r.bold = b.font;
-    if (r.bold == r.regular)
-        for (const auto& b : reg.built)
-            if (b.bold) {
-                r.bold = b.font;
-                break;
-            }
+    out->Codepoint = c;
+    out->AdvanceX = advance;
+    out->X0 = std::round(static_cast<float>(g->bitmap_left) * s);
+    // Centred on the text's em box, which sits on the baseline.
+    out->Y0 = std::round(baked->Ascent - em * 0.88f - (static_cast<float>(h) - em) * 0.5f);
+    out->X1 = out->X0 + static_cast<float>(w);
+    out->Y1 = out->Y0 + static_cast<float>(h);
+    out->Visible = true;
+    out->Colored = true;
+    out->PackId = pack_id;
+    ImFontAtlasBakedSetFontGlyphBitmap(atlas, baked, src, out, r, rgba.data(), ImTextureFormat_RGBA32, w * 4);
+    return true;
+}
 
-    // What the text face lacks comes from the fallback chain as custom glyphs, rasterised here.
-    std::vector<PendingGlyph> pending;
-    for (const auto& built : reg.built) {
-        const Face* own = built.bold && reg.bold_face ? reg.bold_face.get() : reg.text_face.get();
-        const LineMetrics m = metrics_for(own, built.size);
-        for (char32_t c : wanted) {
-            if (own && own->has(c)) continue;
-            if (!own && c < 0x100) continue;
-            std::optional<Bitmap> bitmap;
-            if (is_invisible(c)) {
-                bitmap = Bitmap{};
-            } else if (const Face* f = fallback_for(reg, c)) {
-                bitmap = FT_HAS_COLOR(f->face) ? rasterise_colour(f->face, c, m) : rasterise_outline(f->face, c, m);
-            }
-            if (!bitmap) continue;
-            if (bitmap->w == 0 || bitmap->h == 0) {
-                bitmap->w = bitmap->h = 1;
-                bitmap->alpha.assign(1, 0);
-            }
-            const int index = atlas.AddCustomRectFontGlyph(built.font, static_cast<ImWchar>(c), bitmap->w, bitmap->h,
-                                                           bitmap->advance, ImVec2(bitmap->x, bitmap->y));
-            pending.push_back({index, std::move(*bitmap)});
-        }
-    }
+const ImFontLoader& colour_bitmap_loader() {
+    static const ImFontLoader loader = [] {
+        ImFontLoader l;
+        l.Name = "colour bitmaps";
+        l.FontSrcInit = colour_face_init;
+        l.FontSrcDestroy = colour_face_destroy;
+        l.FontSrcContainsGlyph = colour_face_has;
+        l.FontBakedLoadGlyph = colour_face_glyph;
+        return l;
+    }();
+    return loader;
+}
 
-    atlas.Build();
-    // The em as drawn: an ideographic space is one em wide, its advance snapped to whole pixels
-    // as every glyph's is; without one, the face's own metrics.
-    reg.line_per_em = 1.0f;
-    if (const ImFontGlyph* g = r.regular->FindGlyphNoFallback(0x3000); g && g->AdvanceX > 0) {
-        reg.line_per_em = r.regular->FontSize / g->AdvanceX;
-    } else if (reg.text_face) {
-        const FT_Face f = reg.text_face->face;
-        if (f->units_per_EM > 0 && f->ascender - f->descender > 0)
-            reg.line_per_em = static_cast<float>(f->ascender - f->descender) / static_cast<float>(f->units_per_EM);
-    }
-    unsigned char* pixels = nullptr;
-    int tex_w = 0, tex_h = 0;
-    atlas.GetTexDataAsAlpha8(&pixels, &tex_w, &tex_h);
-    for (const auto& p : pending) {
-        const ImFontAtlasCustomRect* rect = atlas.GetCustomRectByIndex(p.rect_index);
-        if (!rect || !rect->IsPacked()) continue;
-        for (int y = 0; y < p.bitmap.h; ++y)
-            std::copy_n(p.bitmap.alpha.data() + y * p.bitmap.w, p.bitmap.w, pixels + (rect->Y + y) * tex_w + rect->X);
-    }
+ImFontConfig face_config(const char* name, float size, int face_index, bool merge) {
+    ImFontConfig cfg;
+    cfg.FontNo = face_index;
+    cfg.SizePixels = size;
+    cfg.MergeMode = merge;
+    // Unhinted: widths grow with the size, so a drawing's texts keep their proportions at every zoom.
+    cfg.FontLoaderFlags = ImGuiFreeTypeLoaderFlags_NoHinting;
+    std::snprintf(cfg.Name, sizeof cfg.Name, "%s", name);
+    return cfg;
+}
+
+// Adds one face to `font` (a new font when null). Null when the file does not read or parse.
+ImFont* add_face(ImFontAtlas& atlas, const FontFace& face, const char* name, float size, ImFont* font) {
+    int length = 0;
+    void* data = read_font_file(face, length);
+    if (!data) return nullptr;
+    ImFontConfig cfg = face_config(name, size, face.face_index, font != nullptr);
+    cfg.FontData = data;
+    cfg.FontDataSize = length;
+    cfg.FontDataOwnedByAtlas = true;
+    cfg.DstFont = font;
+    cfg.Flags |= ImFontFlags_NoLoadError;
+    if (is_colour_bitmap_face(data, length, face.face_index)) cfg.FontLoader = &colour_bitmap_loader();
+    ImFont* added = atlas.AddFont(&cfg);
+    return added;
+}
+
+void add_missing_glyph_source(ImFontAtlas& atlas, ImFont* font, float size) {
+    ImFontConfig cfg = face_config("missing glyphs", size, 0, true);
+    cfg.FontLoader = &missing_glyph_loader();
+    cfg.DstFont = font;
+    atlas.AddFont(&cfg);
+}
+
+// The chain's faces behind a text face; the missing-glyph source stays last.
+void add_chain(ImFontAtlas& atlas, const Registration& reg, ImFont* font, const FontFace* own) {
+    for (const FontFace& f : reg.chain)
+        if (!own || !(f == *own)) add_face(atlas, f, "fallback", reg.options.base_size, font);
+}
+
+// A character no face has is drawn as U+FFFD, never as a question mark.
+void set_missing_glyph_mark(ImFont* font) {
+    if (font->IsGlyphInFont(IM_UNICODE_CODEPOINT_INVALID)) font->FallbackChar = IM_UNICODE_CODEPOINT_INVALID;
+}
+
+// The source list of `font` with `face` inserted before the missing-glyph source.
+void insert_face(ImFontAtlas& atlas, ImFont* font, const FontFace& face, float size) {
+    if (!add_face(atlas, face, "found", size, font)) return;
+    // AddFont appended it after the missing-glyph source: swap the two.
+    ImVector<ImFontConfig*>& sources = font->Sources;
+    if (sources.Size >= 2 && sources[sources.Size - 2]->FontLoader == &missing_glyph_loader())
+        std::swap(sources[sources.Size - 2], sources[sources.Size - 1]);
+    // Sizes already drawn hold no loader data for the new source and marked its characters
+    // missing: they are drawn again from scratch.
+    ImFontAtlasFontDiscardBakes(&atlas, font, 0);
 }
 
 }  // namespace
-
-const std::vector<char32_t>& ui_characters() {
-    static const std::vector<char32_t> chars(std::begin(generated_ui_characters),
-                                             std::end(generated_ui_characters) - 1);
-    return chars;
-}
 
 std::vector<FontCandidate> editor_font_candidates() {
     std::vector<FontCandidate> list = {
@@ -378,39 +299,59 @@ std::vector<FontCandidate> editor_font_candidates() {
 
 RegisteredFonts register_font_candidates(ImFontAtlas& atlas, const std::vector<FontCandidate>& candidates,
                                          const FontOptions& options) {
+    registrations().erase(&atlas);
+    atlas.Clear();
+    // Room for a day of ordinary editing from the start: the texture grows (and is uploaded
+    // whole) only past that.
+    atlas.TexMinWidth = 2048;
+    atlas.TexMinHeight = 1024;
     auto owned = std::make_unique<Registration>();
     Registration& reg = *owned;
     reg.options = options;
     RegisteredFonts& r = reg.fonts;
+    const float size = options.base_size;
 
     // The first candidate that reads and parses; a file that reads but does not parse is
     // passed over like a missing one.
     for (const auto& c : candidates) {
-        const std::string* bytes = font_bytes(c.regular);
-        if (!bytes) continue;
-        auto face = std::make_unique<Face>(reg.ft.lib, *bytes, c.regular.face_index);
-        if (!face->face) continue;
-        reg.regular_bytes = bytes;
-        reg.text_face = std::move(face);
+        if (!(r.regular = add_face(atlas, c.regular, "jp_font", size, nullptr))) continue;
         r.japanese = true;
         r.regular_face = c.regular;
-        if (c.bold)
-            if (const std::string* bold = font_bytes(*c.bold)) {
-                auto bold_face = std::make_unique<Face>(reg.ft.lib, *bold, c.bold->face_index);
-                if (bold_face->face) {
-                    reg.bold_bytes = bold;
-                    reg.bold_face = std::move(bold_face);
-                    r.bold_face = c.bold;
-                }
-            }
         break;
     }
     for (const auto& f : platform_fallback_fonts())
-        if (!(r.japanese && f == r.regular_face)) add_fallback(reg, f);
+        if (!(r.japanese && f == r.regular_face)) reg.chain.push_back(f);
+    if (!r.regular) {
+        ImFontConfig cfg;
+        cfg.SizePixels = std::round(size * 13.0f / 18.0f);  // the default font is drawn for 13 px
+        r.regular = atlas.AddFontDefault(&cfg);
+    }
+    add_chain(atlas, reg, r.regular, nullptr);
+    add_missing_glyph_source(atlas, r.regular, size);
+    set_missing_glyph_mark(r.regular);
 
-    build_atlas(atlas, reg);
+    r.bold = r.regular;
+    for (const auto& c : candidates)
+        if (r.japanese && c.regular == r.regular_face && c.bold) {
+            if (ImFont* bold = add_face(atlas, *c.bold, "jp_font bold", size, nullptr)) {
+                r.bold = bold;
+                r.bold_face = c.bold;
+                // The regular face behind the bold one: anything bold lacks is still Japanese.
+                add_face(atlas, r.regular_face, "jp_font", size, bold);
+                add_chain(atlas, reg, bold, &r.regular_face);
+                add_missing_glyph_source(atlas, bold, size);
+                set_missing_glyph_mark(bold);
+            }
+            break;
+        }
+
+    // The em as drawn: an ideographic space is one em wide; without one, the default font's em.
+    reg.line_per_em = 1.0f;
+    if (ImFontBaked* baked = r.regular->GetFontBaked(size); baked && baked->FindGlyphNoFallback(0x3000))
+        reg.line_per_em = size / baked->GetCharAdvance(0x3000);
+    reg.missing.clear();
     registrations()[&atlas] = std::move(owned);
-    set_painter_text_fonts({[] { return line_height_per_em(); }, &note_text});
+    set_painter_text_fonts({[] { return line_height_per_em(); }});
     return r;
 }
 
@@ -423,51 +364,27 @@ const RegisteredFonts* registered_fonts(const ImFontAtlas* atlas) {
     return reg ? &reg->fonts : nullptr;
 }
 
-void note_characters(const ImWchar* begin, const ImWchar* end) {
-    Registration* reg = registration_of(nullptr);
-    if (!reg || !reg->fonts.regular) return;
-    const ImFont* font = reg->fonts.regular;
-    for (const ImWchar* p = begin; p != end; ++p) {
-        const char32_t c = *p;
-        if (c < 0x80 || font->FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
-        if (reg->noted.insert(c).second) reg->waiting.push_back(c);
-    }
-}
-
-void note_text(std::string_view utf8) {
-    Registration* reg = registration_of(nullptr);
-    if (!reg || !reg->fonts.regular) return;
-    const ImFont* font = reg->fonts.regular;
-    // Plain ASCII is always there; only the rest is decoded.
-    size_t i = 0;
-    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) ++i;
-    if (i == utf8.size()) return;
-    for (char32_t c : decode_utf8(utf8.substr(i))) {
-        if (c < 0x80 || c == 0xFFFD || font->FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
-        if (reg->noted.insert(c).second) reg->waiting.push_back(c);
-    }
-}
-
-bool add_noted_glyphs(ImFontAtlas* atlas) {
+bool add_faces_for_missing_characters(ImFontAtlas* atlas) {
     if (!atlas && ImGui::GetCurrentContext()) atlas = ImGui::GetIO().Fonts;
     Registration* reg = registration_of(atlas);
-    if (!reg || reg->waiting.empty()) return false;
-    const size_t before = reg->added.size();
-    for (char32_t c : reg->waiting)
-        if (reg->added.size() < max_added_characters && drawable(*reg, c)) reg->added.push_back(c);
-    reg->waiting.clear();
-    if (reg->added.size() == before) return false;
-    build_atlas(*atlas, *reg);
-    // Past the texture limit (a flood of rarely used characters): the latest ones go again.
-    int width = 0, height = 0;
-    unsigned char* pixels = nullptr;
-    atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
-    while ((width > kMaxTexture || height > kMaxTexture) && reg->added.size() > before) {
-        reg->added.resize(before + (reg->added.size() - before) / 2);
-        build_atlas(*atlas, *reg);
-        atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    if (!reg || reg->missing.empty()) return false;
+    std::vector<ImWchar> missing;
+    missing.swap(reg->missing);
+    bool added = false;
+    for (ImWchar c : missing) {
+        if (!reg->looked_up.insert(c).second) continue;
+        for (const FontFace& face : platform_faces_for_character(c)) {
+            if (std::find(reg->chain.begin(), reg->chain.end(), face) != reg->chain.end() ||
+                (reg->fonts.japanese && face == reg->fonts.regular_face))
+                continue;
+            reg->chain.push_back(face);
+            insert_face(*atlas, reg->fonts.regular, face, reg->options.base_size);
+            if (reg->fonts.bold != reg->fonts.regular) insert_face(*atlas, reg->fonts.bold, face, reg->options.base_size);
+            added = true;
+            break;
+        }
     }
-    return true;
+    return added;
 }
 
 float line_height_per_em(const ImFontAtlas* atlas) {
@@ -485,26 +402,9 @@ float font_pixels(float points) {
 }
 
 void push_font(float points, bool bold) {
-    const float size = font_pixels(points);
-    ImFont* chosen = ImGui::GetFont();
-    if (const fonts::Registration* reg = ImGui::GetCurrentContext() ? fonts::registration_of(nullptr) : nullptr) {
-        // Prefer the smallest built size at least as large (scaling down keeps it sharp).
-        const auto& built = reg->built;
-        const bool have_bold = std::any_of(built.begin(), built.end(), [](auto& b) { return b.bold; });
-        const fonts::BuiltFont* best = nullptr;
-        for (const auto& b : built) {
-            if (b.bold != (bold && have_bold)) continue;
-            const bool fits = b.size >= size, best_fits = best && best->size >= size;
-            if (!best || (fits && (!best_fits || b.size < best->size)) || (!fits && !best_fits && b.size > best->size))
-                best = &b;
-        }
-        if (best) chosen = best->font;
-    }
-    // PushFont takes the font's size times its Scale at the moment of the push.
-    const float old_scale = chosen->Scale;
-    chosen->Scale = size / chosen->FontSize;
-    ImGui::PushFont(chosen);
-    chosen->Scale = old_scale;
+    const fonts::RegisteredFonts* reg = ImGui::GetCurrentContext() ? fonts::registered_fonts() : nullptr;
+    ImFont* font = reg ? (bold ? reg->bold : reg->regular) : nullptr;
+    ImGui::PushFont(font, font_pixels(points));
 }
 
 void pop_font() { ImGui::PopFont(); }

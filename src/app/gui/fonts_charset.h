@@ -1,6 +1,6 @@
 #pragma once
-// UTF-8 helpers and the scan that collects the characters of the project's string literals,
-// used at build time to size the font atlas and by the tests that check every one has a glyph.
+// UTF-8 helpers and the scan that collects the characters of the project's string literals, used
+// by the tests that check every character of the UI texts is drawn.
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -1,83 +1,92 @@
 #include "app/gui/headless.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/gui/fonts.h"
-#include "platform/gui/window_runner.h"
+
+// The GLFW backend's key table (defined there; not declared in its header).
+ImGuiKey ImGui_ImplGlfw_KeyToImGuiKey(int keycode, int scancode);
 
 namespace tolvane::ui {
 
 namespace {
 
-// The editor's fonts are built once per process and shared by every harness.
-ImFontAtlas* shared_atlas(bool real_fonts) {
-    static ImFontAtlas* real = nullptr;
-    static ImFontAtlas* plain = nullptr;
-    ImFontAtlas*& slot = real_fonts ? real : plain;
-    if (!slot) {
-        slot = new ImFontAtlas();
+// The editor's fonts, registered once per process and shared by every harness. An atlas that no
+// context owns is brought to each frame by the code that shares it (a Debug build asserts
+// otherwise), with a frame count that only grows.
+struct SharedAtlas {
+    ImFontAtlas* atlas = nullptr;
+    int frames = 0;
+};
+
+SharedAtlas& shared_atlas(bool real_fonts) {
+    static SharedAtlas real, plain;
+    SharedAtlas& slot = real_fonts ? real : plain;
+    if (!slot.atlas) {
+        slot.atlas = new ImFontAtlas();
         if (real_fonts) {
-            fonts::register_font_candidates(*slot, fonts::editor_font_candidates());
+            fonts::register_font_candidates(*slot.atlas, fonts::editor_font_candidates());
         } else {
-            slot->AddFontDefault();
-            slot->Build();
+            slot.atlas->AddFontDefault();
         }
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        slot->GetTexDataAsRGBA32(&pixels, &w, &h);
-        slot->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
     }
     return slot;
 }
 
-// The same key map the GLFW backend installs, so code reading io.KeysDown[GLFW_KEY_*] or the
-// ImGuiKey_ entries behaves alike in tests and in the window.
-void set_key_map(ImGuiIO& io) {
-    io.KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
-    io.KeyMap[ImGuiKey_LeftArrow] = GLFW_KEY_LEFT;
-    io.KeyMap[ImGuiKey_RightArrow] = GLFW_KEY_RIGHT;
-    io.KeyMap[ImGuiKey_UpArrow] = GLFW_KEY_UP;
-    io.KeyMap[ImGuiKey_DownArrow] = GLFW_KEY_DOWN;
-    io.KeyMap[ImGuiKey_PageUp] = GLFW_KEY_PAGE_UP;
-    io.KeyMap[ImGuiKey_PageDown] = GLFW_KEY_PAGE_DOWN;
-    io.KeyMap[ImGuiKey_Home] = GLFW_KEY_HOME;
-    io.KeyMap[ImGuiKey_End] = GLFW_KEY_END;
-    io.KeyMap[ImGuiKey_Insert] = GLFW_KEY_INSERT;
-    io.KeyMap[ImGuiKey_Delete] = GLFW_KEY_DELETE;
-    io.KeyMap[ImGuiKey_Backspace] = GLFW_KEY_BACKSPACE;
-    io.KeyMap[ImGuiKey_Space] = GLFW_KEY_SPACE;
-    io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
-    io.KeyMap[ImGuiKey_Escape] = GLFW_KEY_ESCAPE;
-    io.KeyMap[ImGuiKey_KeyPadEnter] = GLFW_KEY_KP_ENTER;
-    io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
-    io.KeyMap[ImGuiKey_C] = GLFW_KEY_C;
-    io.KeyMap[ImGuiKey_V] = GLFW_KEY_V;
-    io.KeyMap[ImGuiKey_X] = GLFW_KEY_X;
-    io.KeyMap[ImGuiKey_Y] = GLFW_KEY_Y;
-    io.KeyMap[ImGuiKey_Z] = GLFW_KEY_Z;
+// The backend's translation of a key to the letter or digit the user's layout prints on it.
+int layout_translated(int key, const char* name) {
+    // Only printable keys have names (glfwGetKeyName); the keypad keeps its own codes.
+    if (key >= GLFW_KEY_ESCAPE || (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_EQUAL)) return key;
+    if (!name || !name[0] || name[1]) return key;
+    const char c = name[0];
+    const char char_names[] = "`-=[]\\,;\'./";
+    const int char_keys[] = {GLFW_KEY_GRAVE_ACCENT, GLFW_KEY_MINUS,     GLFW_KEY_EQUAL,     GLFW_KEY_LEFT_BRACKET,
+                             GLFW_KEY_RIGHT_BRACKET, GLFW_KEY_BACKSLASH, GLFW_KEY_COMMA,     GLFW_KEY_SEMICOLON,
+                             GLFW_KEY_APOSTROPHE,   GLFW_KEY_PERIOD,    GLFW_KEY_SLASH};
+    if (c >= '0' && c <= '9') return GLFW_KEY_0 + (c - '0');
+    if (c >= 'A' && c <= 'Z') return GLFW_KEY_A + (c - 'A');
+    if (c >= 'a' && c <= 'z') return GLFW_KEY_A + (c - 'a');
+    if (const char* p = std::strchr(char_names, c)) return char_keys[p - char_names];
+    return key;
 }
 
 }  // namespace
+
+void accept_texture_requests(ImDrawData* data) {
+    if (!data || !data->Textures) return;
+    static intptr_t next_id = 1;
+    for (ImTextureData* tex : *data->Textures) {
+        if (tex->Status == ImTextureStatus_WantCreate) {
+            tex->SetTexID(static_cast<ImTextureID>(next_id++));
+            tex->SetStatus(ImTextureStatus_OK);
+        } else if (tex->Status == ImTextureStatus_WantUpdates) {
+            tex->SetStatus(ImTextureStatus_OK);
+        } else if (tex->Status == ImTextureStatus_WantDestroy && tex->UnusedFrames > 0) {
+            tex->SetTexID(ImTextureID_Invalid);
+            tex->SetStatus(ImTextureStatus_Destroyed);
+        }
+    }
+}
 
 HeadlessHarness::HeadlessHarness(std::function<void()> ui) : HeadlessHarness(Options{}, std::move(ui)) {}
 
 HeadlessHarness::HeadlessHarness(Options options, std::function<void()> ui)
     : options_(options), ui_(std::move(ui)) {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    context_ = ImGui::CreateContext(shared_atlas(options_.real_fonts));
+    context_ = ImGui::CreateContext(shared_atlas(options_.real_fonts).atlas);
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.DisplaySize = options_.display_size;
     io.DeltaTime = options_.frame_seconds;
-    // As the real runner: draw lists past 65,536 vertices take vertex offsets, no assert.
-    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors | ImGuiBackendFlags_RendererHasVtxOffset;
-    set_key_map(io);
-    if (previous) ImGui::SetCurrentContext(previous);
-    ImGui::SetCurrentContext(context_);
+    // As the real runner's backends: draw lists past 65,536 vertices take vertex offsets, and the
+    // font textures grow as glyphs are rasterised.
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors | ImGuiBackendFlags_RendererHasVtxOffset |
+                       ImGuiBackendFlags_RendererHasTextures;
 }
 
 HeadlessHarness::~HeadlessHarness() {
@@ -99,21 +108,16 @@ void HeadlessHarness::frame(const std::function<void()>& ui) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = options_.display_size;
     io.DeltaTime = static_cast<float>(options_.frame_seconds + extra_time_);
-    // As the runner does between frames: glyphs for the characters noted in the last frame.
-    if (fonts::add_noted_glyphs(io.Fonts)) {
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    }
-    if (!keys_.empty()) {
-        keys_.apply(io.KeysDown);
-        update_key_modifiers(io);
-    }
-    enter_presses_focused_buttons(io);  // as the runner does
+    // As the runner does between frames: faces for the characters no face had.
+    fonts::add_faces_for_missing_characters(io.Fonts);
+    SharedAtlas& shared = shared_atlas(options_.real_fonts);
+    ImFontAtlasUpdateNewFrame(shared.atlas, ++shared.frames, true);
+    chords_.before_new_frame();
     ImGui::NewFrame();
-    std::fill(std::begin(io.NavInputs), std::end(io.NavInputs), 0.0f);
+    chords_.after_new_frame();
     if (ui) ui();
     ImGui::Render();
+    accept_texture_requests(ImGui::GetDrawData());
     time_ += options_.frame_seconds + extra_time_;
     extra_time_ = 0.0;
     ++frame_count_;
@@ -123,10 +127,10 @@ void HeadlessHarness::frames(int count) {
     for (int i = 0; i < count; ++i) frame();
 }
 
-void HeadlessHarness::move_pointer(ImVec2 pos) { io().MousePos = pos; }
-void HeadlessHarness::press(int button) { io().MouseDown[button] = true; }
-void HeadlessHarness::release(int button) { io().MouseDown[button] = false; }
-void HeadlessHarness::scroll(float wheel) { io().MouseWheel += wheel; }
+void HeadlessHarness::move_pointer(ImVec2 pos) { io().AddMousePosEvent(pos.x, pos.y); }
+void HeadlessHarness::press(int button) { io().AddMouseButtonEvent(button, true); }
+void HeadlessHarness::release(int button) { io().AddMouseButtonEvent(button, false); }
+void HeadlessHarness::scroll(float wheel) { io().AddMouseWheelEvent(0.0f, wheel); }
 
 ImVec2 HeadlessHarness::centre_of(std::string_view label) const {
     make_current();
@@ -197,20 +201,50 @@ bool HeadlessHarness::hover(std::string_view label) {
     return true;
 }
 
-void HeadlessHarness::set_mods(unsigned mods) {
+// As the backend's key callback: the modifiers as GLFW reports them held, then the key.
+void HeadlessHarness::key_event(int glfw_key, bool down) {
     ImGuiIO& io = this->io();
-    io.KeyCtrl = (mods & ModCtrl) != 0;
-    io.KeyShift = (mods & ModShift) != 0;
-    io.KeyAlt = (mods & ModAlt) != 0;
-    io.KeySuper = (mods & ModSuper) != 0;
-    io.KeysDown[GLFW_KEY_LEFT_CONTROL] = io.KeyCtrl;
-    io.KeysDown[GLFW_KEY_LEFT_SHIFT] = io.KeyShift;
-    io.KeysDown[GLFW_KEY_LEFT_ALT] = io.KeyAlt;
-    io.KeysDown[GLFW_KEY_LEFT_SUPER] = io.KeySuper;
+    if (down)
+        keys_down_.insert(glfw_key);
+    else
+        keys_down_.erase(glfw_key);
+    const auto held = [&](int a, int b) { return keys_down_.count(a) > 0 || keys_down_.count(b) > 0; };
+    io.AddKeyEvent(ImGuiMod_Ctrl, held(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL));
+    io.AddKeyEvent(ImGuiMod_Shift, held(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT));
+    io.AddKeyEvent(ImGuiMod_Alt, held(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT));
+    io.AddKeyEvent(ImGuiMod_Super, held(GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER));
+    io.AddKeyEvent(ImGui_ImplGlfw_KeyToImGuiKey(glfw_key, 0), down);
 }
 
-void HeadlessHarness::key_down(int glfw_key) { io().KeysDown[glfw_key] = true; }
-void HeadlessHarness::key_up(int glfw_key) { io().KeysDown[glfw_key] = false; }
+void HeadlessHarness::deliver_key(int glfw_key, int action, const char* layout_name) {
+    constexpr int kRelease = 0, kPress = 1, kRepeat = 2;
+    const int key = layout_translated(glfw_key, layout_name);
+    if (action == kRepeat && repeat_counts_as_press(glfw_key)) {
+        key_event(key, false);
+        key_event(key, true);
+    } else if (action == kPress || action == kRelease) {
+        key_event(key, action == kPress);
+    }
+}
+
+bool HeadlessHarness::keys_waiting() const {
+    make_current();
+    return chords_.waiting();
+}
+
+void HeadlessHarness::set_mods(unsigned mods) {
+    const std::pair<unsigned, int> keys[] = {{ModCtrl, GLFW_KEY_LEFT_CONTROL},
+                                             {ModShift, GLFW_KEY_LEFT_SHIFT},
+                                             {ModAlt, GLFW_KEY_LEFT_ALT},
+                                             {ModSuper, GLFW_KEY_LEFT_SUPER}};
+    for (const auto& [mod, key] : keys) {
+        const bool want = (mods & mod) != 0;
+        if (want != (keys_down_.count(key) > 0)) key_event(key, want);
+    }
+}
+
+void HeadlessHarness::key_down(int glfw_key) { key_event(glfw_key, true); }
+void HeadlessHarness::key_up(int glfw_key) { key_event(glfw_key, false); }
 
 void HeadlessHarness::press_key(int glfw_key, unsigned mods) {
     if (frame_count_ == 0) frame();
@@ -220,10 +254,6 @@ void HeadlessHarness::press_key(int glfw_key, unsigned mods) {
     key_up(glfw_key);
     set_mods(ModNone);
     frame();
-}
-
-void HeadlessHarness::deliver_key(int glfw_key, int action, const char* layout_name) {
-    keys_.push(layout_key(glfw_key, layout_name), action);
 }
 
 void HeadlessHarness::type_text(std::string_view utf8) {

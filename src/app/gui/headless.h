@@ -1,11 +1,13 @@
 #pragma once
 // A Dear ImGui context without window or GL, for tests and benchmarks: frames are fed with
-// simulated pointer, keys and time, and widgets are found by label through the UI layer's
-// registry. Key codes are GLFW's, as the real runner's backend delivers them (io.KeysDown).
+// simulated pointer, keys and time through the toolkit's input queue, as the GLFW backend feeds
+// it in the window (with the runner's ChordGuard in front), and widgets are found by label
+// through the UI layer's registry. Key codes are GLFW's.
 #include <imgui.h>
 
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,11 +63,11 @@ public:
     void key_down(int glfw_key);
     void key_up(int glfw_key);
     void set_mods(unsigned mods);
-    // A key event as the window delivers it (GLFW's PRESS = 1, RELEASE = 0), with the name the
-    // user's layout gives the key (null: none); it goes through the runner's layout mapping and
-    // key queue, which hands it to the next frame that can take it.
+    // A key event as the window delivers it (GLFW's PRESS = 1, RELEASE = 0, REPEAT = 2), with the
+    // name the user's layout gives the key (null: none), translated and queued as the backend does;
+    // the next frames take it as the toolkit's queue and the runner's ChordGuard allow.
     void deliver_key(int glfw_key, int action, const char* layout_name = nullptr);
-    bool keys_waiting() const { return !keys_.empty(); }
+    bool keys_waiting() const;
     // Types UTF-8 text into the focused field (one frame).
     void type_text(std::string_view utf8);
 
@@ -85,13 +87,19 @@ private:
 
     Options options_;
     std::function<void()> ui_;
+    void key_event(int glfw_key, bool down);
+
     ImGuiContext* context_ = nullptr;
-    ImFontAtlas* own_atlas_ = nullptr;
     double time_ = 0.0;
     double extra_time_ = 0.0;  // added to the next frame's delta
     int frame_count_ = 0;
-    KeyQueue keys_;
+    ChordGuard chords_;
+    std::set<int> keys_down_;  // GLFW keys held, as glfwGetKey reports them
 };
+
+// What a renderer does with a frame's texture requests, without a GPU: every texture is created,
+// updated or destroyed at once.
+void accept_texture_requests(ImDrawData* data);
 
 // A file-dialog provider answering from queues, recording what was asked.
 class FakeFileDialogs : public FileDialogProvider {

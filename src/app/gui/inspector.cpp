@@ -163,6 +163,7 @@ void show_shape_view(EditorApp& app, DiagramShape shape) {
     bool changed = false;
     bold("📝 テキスト (文字内容)");
     const float text_height = ImGui::GetTextLineHeight() * 3.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
+    ui::keep_text_on_escape(ImGui::GetID("##inspector_text"));
     if (ui::input_text_multiline("##inspector_text", &shape.text, ImVec2(0.0f, text_height))) changed = true;
     panel::space(6.0f);
 
@@ -216,6 +217,7 @@ void show_connector_view(EditorApp& app, DiagramConnector connector) {
     bold("🔗 コネクタ (接続線) の設定");
     panel::space(4.0f);
     ui::text("ラベル文字 (例: Yes / No / 承認):");
+    ui::keep_text_on_escape(ImGui::GetID("##connector_label"));
     if (ui::input_text("##connector_label", &connector.label)) changed = true;
     panel::space(6.0f);
 

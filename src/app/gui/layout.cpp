@@ -11,7 +11,7 @@ WrapRow::WrapRow(float spacing) : spacing_(spacing < 0.0f ? ImGui::GetStyle().It
 bool WrapRow::fits(float width) const {
     if (first_) return false;
     // Right edge of the content region in screen space; the previous item ends at its rect's max.
-    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    const float right = ImGui::GetCurrentWindow()->ContentRegionRect.Max.x;
     return ImGui::GetItemRectMax().x + spacing_ + width <= right + 0.5f;
 }
 
@@ -31,14 +31,14 @@ RightToLeftRow::RightToLeftRow(float height, float spacing, float right_edge)
     : start_(ImGui::GetCursorScreenPos()),
       height_(height > 0.0f ? height : ImGui::GetFrameHeight()),
       spacing_(spacing < 0.0f ? ImGui::GetStyle().ItemSpacing.x : spacing),
-      right_(right_edge > 0.0f ? right_edge : ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) {}
+      right_(right_edge > 0.0f ? right_edge : ImGui::GetCurrentWindow()->ContentRegionRect.Max.x) {}
 
 void RightToLeftRow::next(const ImVec2& size) {
     const float h = size.y > 0.0f ? size.y : ImGui::GetFrameHeight();
     if (!first_) right_ -= spacing_;
     first_ = false;
     right_ -= size.x;
-    ImGui::SetCursorScreenPos(ImVec2(IM_FLOOR(right_), IM_FLOOR(start_.y + (height_ - h) * 0.5f)));
+    ImGui::SetCursorScreenPos(ImVec2(IM_TRUNC(right_), IM_TRUNC(start_.y + (height_ - h) * 0.5f)));
 }
 
 void RightToLeftRow::end() {

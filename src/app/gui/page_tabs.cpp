@@ -41,7 +41,7 @@ bool page_tab(EditorApp& app, size_t i, float width) {
     ui::record_item_showing(text + "##" + id, text);
     const ImVec2 size = ImGui::CalcTextSize(shown, end);
     const float right = pos.x + width;
-    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), pos, ImVec2(right, pos.y + size.y), right, right, shown, end,
+    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), pos, ImVec2(right, pos.y + size.y), right, shown, end,
                               &size);
     if (size.x > width && ImGui::IsItemHovered()) ui::set_tooltip(name);
     return clicked;

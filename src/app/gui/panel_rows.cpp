@@ -51,7 +51,8 @@ bool no_break_after(char32_t c) {
 
 std::vector<size_t> wrap_points(std::string_view text, const ImFont* font, float font_size, float width) {
     std::vector<size_t> ends;
-    const float scale = font_size / font->FontSize;
+    // Advances at the size drawn.
+    ImFontBaked* baked = const_cast<ImFont*>(font)->GetFontBaked(font_size);
     size_t line_start = 0, i = 0, last_break = std::string_view::npos;
     float line_width = 0.0f, width_at_break = 0.0f;
     char32_t prev = 0;
@@ -72,7 +73,7 @@ std::vector<size_t> wrap_points(std::string_view text, const ImFont* font, float
             last_break = at;
             width_at_break = line_width;
         }
-        const float advance = font->GetCharAdvance(ImWchar(c)) * scale;
+        const float advance = baked->GetCharAdvance(ImWchar(c));
         if (line_width + advance > width && at > line_start) {
             const size_t end = last_break != std::string_view::npos ? last_break : at;
             ends.push_back(end);
@@ -82,7 +83,7 @@ std::vector<size_t> wrap_points(std::string_view text, const ImFont* font, float
             // Blanks at the start of the continued line are dropped.
             while (line_start < text.size() && text[line_start] == ' ') {
                 ++line_start;
-                line_width -= font->GetCharAdvance(' ') * scale;
+                line_width -= baked->GetCharAdvance(' ');
             }
             if (line_width < 0.0f) line_width = 0.0f;
             if (end == at) {
@@ -142,7 +143,7 @@ void clipped_text_keeping_tail(std::string_view head, std::string_view tail, flo
         ImDrawList* list = ImGui::GetWindowDrawList();
         const float tail_x = pos.x + head_width;
         if (head_width > 0.0f)
-            ImGui::RenderTextEllipsis(list, pos, ImVec2(tail_x, pos.y + height), tail_x, tail_x, head_text, head_end,
+            ImGui::RenderTextEllipsis(list, pos, ImVec2(tail_x, pos.y + height), tail_x, head_text, head_end,
                                       &head_size);
         if (!tail.empty()) ImGui::RenderText(ImVec2(tail_x, pos.y), tail_text, tail_end, false);
         if (color != 0) ImGui::PopStyleColor();

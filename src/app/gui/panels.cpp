@@ -163,7 +163,7 @@ void end_panel() {
     if (p.side == Side::Top || p.side == Side::Bottom) {
         // Fit the content: the height its widgets took in this frame, used from the next frame.
         const float content = window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y;
-        window->StateStorage.SetFloat(size_key, IM_FLOOR(content + p.frame.inner_margin.y * 2.0f + 0.5f));
+        window->StateStorage.SetFloat(size_key, IM_TRUNC(content + p.frame.inner_margin.y * 2.0f + 0.5f));
         // The separator line on the side facing the rest of the window.
         const float y = p.side == Side::Top ? p.rect.Max.y - 0.5f : p.rect.Min.y + 0.5f;
         ImGui::PushClipRect(p.rect.Min, p.rect.Max, false);

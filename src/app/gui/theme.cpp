@@ -31,7 +31,7 @@ ImGuiStyle theme_style(AppTheme theme) {
     selection.w = static_cast<float>((static_cast<int>(selection.w * 255.0f + 0.5f) + 2) / 4) / 255.0f;
     style.Colors[ImGuiCol_TextSelectedBg] = selection;
     style.Colors[ImGuiCol_Header] = selection;
-    style.Colors[ImGuiCol_NavHighlight] = to_vec4(palette.slot[12]);
+    style.Colors[ImGuiCol_NavCursor] = to_vec4(palette.slot[12]);
 
     // Buttons, frames and grabs in every state; popups (open combos and menus) keep theirs.
     style.FrameRounding = 4.0f;

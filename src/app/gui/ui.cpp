@@ -19,9 +19,8 @@ struct LabelHash {
 };
 
 // Two generations: pointers handed out stay valid until the generation after next is full.
-// Each entry remembers the atlas its characters were noted for.
 struct LabelCache {
-    using Map = std::unordered_map<std::string, const ImFontAtlas*, LabelHash, std::equal_to<>>;
+    using Map = std::unordered_map<std::string, bool, LabelHash, std::equal_to<>>;
     static constexpr size_t generation_size = 4096;
     Map current, previous;
 
@@ -34,13 +33,8 @@ struct LabelCache {
                 it = current.insert(std::move(node)).position;
             } else {
                 rotate_if_full();
-                it = current.emplace(std::string(key), nullptr).first;
+                it = current.emplace(std::string(key), true).first;
             }
-        }
-        const ImFontAtlas* atlas = ImGui::GetCurrentContext() ? ImGui::GetIO().Fonts : nullptr;
-        if (it->second != atlas) {
-            fonts::note_text(key);
-            it->second = atlas;
         }
         return it->first.c_str();
     }
@@ -286,13 +280,18 @@ void text_styled(std::string_view t, float size, bool bold, ImU32 color) {
     pop_font();
 }
 
+void keep_text_on_escape(ImGuiID field) {
+    // Owned by another id from this frame on, Esc is neither the field's cancel nor the keyboard
+    // navigation's (which would end the editing), here and in the frames that follow.
+    if (field != 0 && ImGui::GetActiveID() == field)
+        ImGui::SetKeyOwner(ImGuiKey_Escape, ImGui::GetID("##keep_text_on_escape"));
+}
+
 namespace {
 
-// After a field's edit: no NUL byte stays in the text (a C string's end is no character), and
-// typed or pasted characters get glyphs by the next frame.
+// After a field's edit: no NUL byte stays in the text (a C string's end is no character).
 bool edited(bool changed, std::string* value) {
     if (changed) value->erase(std::remove(value->begin(), value->end(), '\0'), value->end());
-    fonts::note_text(*value);
     return changed;
 }
 

@@ -72,6 +72,9 @@ void text_wrapped(std::string_view text);
 // coloured (0: the style's text colour).
 void text_styled(std::string_view text, float points, bool bold, ImU32 color = 0);
 bool input_text(std::string_view label, std::string* value, ImGuiInputTextFlags flags = 0);
+// Call before the text field `field`: while it is being edited, Esc does not reach it (Dear ImGui
+// would put back the text it had when it was focused, dropping what was typed since).
+void keep_text_on_escape(ImGuiID field);
 bool input_text_with_hint(std::string_view label, std::string_view hint, std::string* value,
                           ImGuiInputTextFlags flags = 0);
 bool input_text_multiline(std::string_view label, std::string* value, const ImVec2& size = ImVec2(0, 0),

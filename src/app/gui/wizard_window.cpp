@@ -89,7 +89,7 @@ bool right_button(std::string_view label, float size, bool bold, float height = 
 
 float ascent(float size, bool bold) {
     ui::push_font(size, bold);
-    const float a = ImGui::GetFont()->Ascent * ImGui::GetFontSize() / ImGui::GetFont()->FontSize;
+    const float a = ImGui::GetFontBaked()->Ascent;
     ui::pop_font();
     return a;
 }

@@ -870,15 +870,9 @@ struct ReleasePage {
     ~ReleasePage() { scratch.release_page(); }
 };
 
-bool key_pressed(ImGuiKey key) {
-    const int index = ImGui::GetKeyIndex(key);
-    return index >= 0 && ImGui::IsKeyPressed(index, false);
-}
+bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(key, false); }
 
-bool key_down(ImGuiKey key) {
-    const int index = ImGui::GetKeyIndex(key);
-    return index >= 0 && ImGui::IsKeyDown(index);
-}
+bool key_down(ImGuiKey key) { return ImGui::IsKeyDown(key); }
 
 }  // namespace
 
@@ -915,7 +909,7 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, Diag
     const ImVec2 size{std::max(r.width(), 1.0f), std::max(r.height(), 1.0f)};
     const bool released_on_item = ImGui::InvisibleButton(
         "##canvas", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
-    ImGui::SetItemUsingMouseWheel();
+    ImGui::SetItemKeyOwner(ImGuiKey_MouseWheelY);
     const bool hovered = ImGui::IsItemHovered();
     const bool active = ImGui::IsItemActive();
     const bool focused = ImGui::IsItemFocused();
@@ -993,7 +987,7 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, Diag
     in.click = mouse_click && !in.double_click;
     // Space or Enter while the canvas has keyboard focus counts as a click at the pointer.
     if (focused && !io.WantTextInput &&
-        (key_pressed(ImGuiKey_Space) || key_pressed(ImGuiKey_Enter) || key_pressed(ImGuiKey_KeyPadEnter)))
+        (key_pressed(ImGuiKey_Space) || key_pressed(ImGuiKey_Enter) || key_pressed(ImGuiKey_KeypadEnter)))
         in.click = true;
     run_pointer_rules(f, index, in);
 

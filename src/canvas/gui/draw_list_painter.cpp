@@ -11,6 +11,12 @@
 #include <emmintrin.h>
 #endif
 
+// The writers below produce the same vertices and indices as the draw list's own functions and
+// use its internals (_VtxWritePtr, _IdxWritePtr, _VtxCurrentIdx, _FringeScale, TexUvWhitePixel);
+// they follow Dear ImGui 1.92 and are checked byte for byte against it by the paint tests.
+static_assert(IMGUI_VERSION_NUM >= 19200 && IMGUI_VERSION_NUM < 19300,
+              "the painter's draw-list writers follow Dear ImGui 1.92's AddPolyline and AddConvexPolyFilled");
+
 namespace tolvane {
 
 namespace {
@@ -116,10 +122,12 @@ inline void put_segment_indices(ImDrawIdx* idx, unsigned int i1) {
 
 // ImDrawList::AddPolyline for an open polyline, where it takes its anti-aliased path for lines
 // wider than the fringe without a texture: the same vertices and indices, written in one pass
-// without its scratch buffers (zoomed out, a page is thousands of such short lines). False,
-// with nothing written, where the toolkit would take another path.
+// without its scratch buffers (zoomed out, a page is thousands of such short lines). A fully
+// transparent line is nothing, as there. False, with nothing written, where the toolkit would
+// take another path.
 [[gnu::always_inline]] inline bool add_thick_polyline(ImDrawList* list, const ImVec2* points, int count, ImU32 col,
                                                       float thickness) {
+    if ((col & IM_COL32_A_MASK) == 0) return true;
     const float aa = list->_FringeScale;
     if (count < 2 || !(list->Flags & ImDrawListFlags_AntiAliasedLines) || thickness <= aa) return false;
     thickness = ImMax(thickness, 1.0f);
@@ -163,8 +171,10 @@ inline void put_segment_indices(ImDrawIdx* idx, unsigned int i1) {
 
 // ImDrawList::AddConvexPolyFilled where it takes its anti-aliased path: the same vertices and
 // indices, written in one pass without its scratch buffer (arrow heads are triangles and
-// diamonds). False, with nothing written, where the toolkit would take another path.
+// diamonds). A fully transparent fill is nothing, as there. False, with nothing written, where
+// the toolkit would take another path.
 bool add_convex_fill(ImDrawList* list, const ImVec2* points, int count, ImU32 col) {
+    if ((col & IM_COL32_A_MASK) == 0) return true;
     if (count < 3 || !(list->Flags & ImDrawListFlags_AntiAliasedFill)) return false;
     const float half_fringe = list->_FringeScale * 0.5f;
     const ImVec2 uv = list->_Data->TexUvWhitePixel;
@@ -325,7 +335,6 @@ void DrawListPainter::stroke_ellipse(Point center, Point radii, uint32_t color, 
 void DrawListPainter::text(Point top_left, float size, uint32_t color, std::string_view text) {
     if (text.empty()) return;
     ImFont* font = font_ ? font_ : ImGui::GetFont();
-    if (g_text_fonts.note_text) g_text_fonts.note_text(text);
     list_->AddText(font, line_size(size), iv(top_left), color, text.data(), text.data() + text.size());
 }
 

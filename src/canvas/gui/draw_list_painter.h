@@ -9,12 +9,12 @@
 
 namespace tolvane {
 
-// The font layer's side of painting text. A painter's text size is the em, while ImGui sizes a
-// font by its line height; and the texts drawn are reported, so characters without a glyph yet
-// are added to the atlas between frames. Set by the font registration.
+// The font layer's side of painting text: a painter's text size is the em, while ImGui sizes a
+// font by its line height. Set by the font registration. (Dear ImGui rasterises a text at its
+// size rounded to whole pixels and scales that by less than half a pixel, so a continuous zoom
+// meets one rasterised size per pixel, not one per frame.)
 struct PainterTextFonts {
     float (*line_height_per_em)() = nullptr;
-    void (*note_text)(std::string_view) = nullptr;
 };
 void set_painter_text_fonts(const PainterTextFonts& fonts);
 

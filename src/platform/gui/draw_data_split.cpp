@@ -77,9 +77,11 @@ ImDrawData* DrawDataSplitter::split(ImDrawData* source) {
         }
     }
 
+    // Everything else (display rectangle, scale, the frame's texture requests) as in the source.
     data_ = *source;
-    data_.CmdLists = lists_.data();
-    data_.CmdListsCount = static_cast<int>(lists_.size());
+    data_.CmdLists.resize(0);
+    for (ImDrawList* list : lists_) data_.CmdLists.push_back(list);
+    data_.CmdListsCount = data_.CmdLists.Size;
     data_.TotalVtxCount = 0;
     data_.TotalIdxCount = 0;
     for (const ImDrawList* list : lists_) {

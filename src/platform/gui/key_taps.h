@@ -1,38 +1,30 @@
 #pragma once
-// Dear ImGui 1.86 reads keys as held-down flags (io.KeysDown) once a frame. Key events that
-// arrive together (a quick tap during a slow frame, fast chords, synthetic input) would change
-// a flag twice before any frame saw it, and a press would be lost. KeyQueue keeps the events in
-// order and hands them to the frames: each frame takes events until one would change a key that
-// already changed in that frame, or would release a key after a press in it, so every press is
-// down for at least one frame together with the keys held when it came.
-#include <array>
-#include <deque>
+// Dear ImGui's input queue gives a frame every queued event up to a second change of one key or
+// button. A modifier released in the same batch as a key pressed under it (Ctrl going up just
+// after D, as xdotool and fast typists do) would thus go up in the frame that sees D go down, and
+// the chord would be lost. ChordGuard keeps the frame from seeing that release: before
+// ImGui::NewFrame it holds back the queue from the first key release that follows a key press,
+// and after it puts those events back, ahead of any that arrive later.
+#include <imgui.h>
+#include <imgui_internal.h>
 
 namespace tolvane {
 
-class KeyQueue {
+class ChordGuard {
 public:
-    static constexpr int kKeyCount = 512;  // io.KeysDown's size
-
-    // A key event (GLFW's PRESS = 1, RELEASE = 0; repeats change nothing).
-    void push(int key, int action);
-    // Before a frame: applies the events this frame can take. True when events wait for later
-    // frames.
-    bool apply(bool* keys_down);
-    bool empty() const { return events_.empty(); }
+    void before_new_frame();
+    void after_new_frame();
+    // Whether events wait in the toolkit's queue or here (more frames are needed to see them).
+    bool waiting() const;
 
 private:
-    struct Event {
-        int key;
-        bool down;
-    };
-    std::deque<Event> events_;
+    ImVector<ImGuiInputEvent> held_;
 };
 
-// The key to report for a GLFW key code (a US layout position) whose key is labelled `name` on
-// the user's layout (glfwGetKeyName; null for keys without a printable name): a key labelled
-// with a Latin letter or a digit reports that letter or digit, so shortcuts follow the labels
-// (on a German layout the key labelled Z, where US has Y, is Z).
-int layout_key(int key, const char* name);
+// A repeat of a key (GLFW's REPEAT: the auto-repeat of a held key, or a release and press less
+// than 20 ms apart that X11 reports as one) counts as a press: the key is released and pressed
+// again, so each tap and each repeat is seen by a frame. Modifiers and Space, which are read as
+// held, are left as they are.
+bool repeat_counts_as_press(int glfw_key);
 
 }  // namespace tolvane

@@ -37,22 +37,6 @@ void Viewport::begin_frame(bool close_requested) {
     repaint_ = false;
 }
 
-void enter_presses_focused_buttons(ImGuiIO& io) {
-    if (!(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard) || io.WantTextInput) return;
-    if (io.KeysDown[GLFW_KEY_ENTER] || io.KeysDown[GLFW_KEY_KP_ENTER]) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
-}
-
-void update_key_modifiers(ImGuiIO& io) {
-    io.KeyCtrl = io.KeysDown[GLFW_KEY_LEFT_CONTROL] || io.KeysDown[GLFW_KEY_RIGHT_CONTROL];
-    io.KeyShift = io.KeysDown[GLFW_KEY_LEFT_SHIFT] || io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
-    io.KeyAlt = io.KeysDown[GLFW_KEY_LEFT_ALT] || io.KeysDown[GLFW_KEY_RIGHT_ALT];
-#ifdef _WIN32
-    io.KeySuper = false;
-#else
-    io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
-#endif
-}
-
 namespace {
 
 // Frames still to render without waiting; input callbacks top it up.
@@ -61,13 +45,15 @@ int g_frames_after_input = 3;
 
 void note_input() { g_frames_left = g_frames_after_input; }
 
-KeyQueue g_keys;
+GLFWwindow* g_window = nullptr;
 
-// Takes the backend's place for keys: letters follow the user's layout, and the events are
-// queued so that each frame sees every press.
-void on_key(GLFWwindow*, int key, int scancode, int action, int) {
+// Runs before the backend's own key callback, which takes presses and releases only.
+void on_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
     note_input();
-    g_keys.push(layout_key(key, key >= 0 && key < 256 ? glfwGetKeyName(key, scancode) : nullptr), action);
+    if (action == GLFW_REPEAT && window == g_window && repeat_counts_as_press(key)) {
+        ImGui_ImplGlfw_KeyCallback(window, key, scancode, GLFW_RELEASE, mods);
+        ImGui_ImplGlfw_KeyCallback(window, key, scancode, GLFW_PRESS, mods);
+    }
 }
 
 void on_char(GLFWwindow*, unsigned int) { note_input(); }
@@ -168,6 +154,7 @@ void render_frame(GLFWwindow* window) {
     glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImDrawData* data = ImGui::GetDrawData();
+    // The split copy keeps the frame's texture requests, which the backend carries out.
     ImGui_ImplOpenGL3_RenderDrawData(g_splitter ? g_splitter->split(data) : data);
     glfwSwapBuffers(window);
 }
@@ -206,6 +193,7 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
     }
 
     // Our callbacks first: the backend chains to them, so every input also schedules frames.
+    glfwSetKeyCallback(window, on_key);
     glfwSetCharCallback(window, on_char);
     glfwSetMouseButtonCallback(window, on_mouse_button);
     glfwSetCursorPosCallback(window, on_cursor_pos);
@@ -223,7 +211,7 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
     io.LogFilename = nullptr;
     ImGui::StyleColorsLight();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
-    glfwSetKeyCallback(window, on_key);  // instead of the backend's (see on_key)
+    g_window = window;
     ImGui_ImplOpenGL3_Init("#version 130");
     // The backend claims vertex offsets only from OpenGL 3.2 on; below that Dear ImGui would
     // assert on a draw list past 65,536 vertices, so claim them and split the lists ourselves.
@@ -243,15 +231,14 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
     Viewport viewport;
     viewport.set_title(first_title);
     bool running = app != nullptr;
+    ChordGuard chords;
     while (running) {
-        if (g_frames_left > 0 || !g_keys.empty()) {
+        if (g_frames_left > 0 || chords.waiting()) {
             glfwPollEvents();
         } else {
             // Idle: wake for input, or now and then for time-driven widgets (caret blink).
             glfwWaitEventsTimeout(0.5);
         }
-        g_keys.apply(io.KeysDown);  // key events left over wait for the next frames
-        update_key_modifiers(io);
         if (g_frames_left > 0) --g_frames_left;
 
         // A window destroyed from outside ends the program as a close would, without a frame
@@ -267,15 +254,12 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
             continue;
         }
         viewport.begin_frame(close_requested);
-        if (app->between_frames()) {
-            ImGui_ImplOpenGL3_DestroyFontsTexture();
-            ImGui_ImplOpenGL3_CreateFontsTexture();
-        }
+        app->between_frames();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
-        enter_presses_focused_buttons(io);
+        chords.before_new_frame();
         ImGui::NewFrame();
-        io.NavInputs[ImGuiNavInput_Activate] = 0.0f;  // read by NewFrame; no gamepad sets it
+        chords.after_new_frame();
         app->update(viewport);
         if (viewport.title_changed()) glfwSetWindowTitle(window, viewport.title().c_str());
         render_frame(window);
@@ -295,6 +279,7 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
 
     app.reset();
     g_splitter = nullptr;
+    g_window = nullptr;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext(context);

@@ -10,7 +10,6 @@
 #include "base/result.h"
 
 struct ImGuiContext;
-struct ImGuiIO;
 
 namespace tolvane {
 
@@ -68,26 +67,17 @@ class WindowApp {
 public:
     virtual ~WindowApp() = default;
     virtual void update(Viewport& viewport) = 0;
-    // Between frames, before the next one starts. True when the app rebuilt the font atlas;
-    // the runner then uploads its texture again.
-    virtual bool between_frames() { return false; }
+    // Between frames, before the next one starts (fonts take in faces for characters met).
+    virtual void between_frames() {}
 };
 
 // Given to the factory once, before the first frame. Fonts registered here (see app/gui/fonts.h)
-// are uploaded before the first frame.
+// are rasterised on demand as frames draw them.
 struct CreationContext {
     ImGuiContext* gui = nullptr;
 };
 
 using AppFactory = std::function<std::unique_ptr<WindowApp>(CreationContext&)>;
-
-// With keyboard navigation on, Enter presses the focused button as Space does (Dear ImGui 1.86
-// gives Enter to text fields only); a text field being edited keeps it. Call between the
-// backend's new frame and ImGui::NewFrame, and clear io.NavInputs after NewFrame.
-void enter_presses_focused_buttons(ImGuiIO& io);
-
-// Sets io.KeyCtrl, KeyShift, KeyAlt and KeySuper from the keys held, as the backend does.
-void update_key_modifiers(ImGuiIO& io);
 
 // Opens the window, runs frames until it closes, then tears everything down. Renders on input
 // and for a few frames after it, otherwise waits. Fails (no display, no OpenGL 3 context)
