@@ -1,6 +1,8 @@
 // Toolbar and ribbon tab bar.
 #include "panels_fixture.h"
 
+#include "app/gui/panel_rows.h"
+
 namespace panels_test {
 namespace {
 
@@ -21,6 +23,33 @@ TEST_F(ToolbarTest, DocumentLabelShowsSavedStateBothWays) {
     h->frame();
     EXPECT_TRUE(visible("新規図面.vsdx  [● 未保存の変更あり]"));
     EXPECT_FALSE(visible("新規図面.vsdx  [✓ 保存済み]"));
+}
+
+// A title and state that fit are drawn whole: measured apart, each rounded up, the two parts
+// would be a pixel wider than the whole text and the title would lose its end to an ellipsis.
+TEST_F(ToolbarTest, TitleThatFitsIsDrawnWhole) {
+    for (const char* title : {"新規図面.vsdx", "基本業務フローチャート.vsdx", "ab"}) {
+        const std::string state = "  [✓ 保存済み]";
+        const std::string whole = title + state;
+        int clipped_vertices = -1, whole_vertices = -2;
+        const auto probe = [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(800, 200));
+            ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            const float width = panel::styled_text_size(whole, 13.0f, false).x;
+            int before = list->VtxBuffer.Size;
+            panel::clipped_text_keeping_tail(title, state, width, 13.0f, 0);
+            clipped_vertices = list->VtxBuffer.Size - before;
+            before = list->VtxBuffer.Size;
+            ui::text_styled(whole, 13.0f, false);
+            whole_vertices = list->VtxBuffer.Size - before;
+            ImGui::End();
+        };
+        h->frame(probe);
+        h->frame(probe);
+        EXPECT_EQ(clipped_vertices, whole_vertices) << title;
+    }
 }
 
 TEST_F(ToolbarTest, DocumentLabelStandsLeftOfThemeComboAtRightEnd) {

@@ -132,7 +132,11 @@ void clipped_text_keeping_tail(std::string_view head, std::string_view tail, flo
     const char* tail_end = tail_text + tail.size();
     const ImVec2 head_size = ImGui::CalcTextSize(head_text, head_end);
     const ImVec2 tail_size = ImGui::CalcTextSize(tail_text, tail_end);
-    const float head_width = std::clamp(width - tail_size.x, 0.0f, head_size.x);
+    // Measured together: each part's width is rounded up on its own, so the two apart can be a
+    // pixel wider than the whole text that fits.
+    const float whole_width = ImGui::CalcTextSize(whole.data(), whole.data() + whole.size()).x;
+    const bool fits = whole_width <= width + 0.5f;
+    const float head_width = fits ? whole_width - tail_size.x : std::clamp(width - tail_size.x, 0.0f, head_size.x);
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     const float height = std::max(head_size.y, tail_size.y);
     const ImRect rect(pos, ImVec2(pos.x + head_width + tail_size.x, pos.y + height));
@@ -142,10 +146,14 @@ void clipped_text_keeping_tail(std::string_view head, std::string_view tail, flo
         if (color != 0) ImGui::PushStyleColor(ImGuiCol_Text, color);
         ImDrawList* list = ImGui::GetWindowDrawList();
         const float tail_x = pos.x + head_width;
-        if (head_width > 0.0f)
-            ImGui::RenderTextEllipsis(list, pos, ImVec2(tail_x, pos.y + height), tail_x, head_text, head_end,
-                                      &head_size);
-        if (!tail.empty()) ImGui::RenderText(ImVec2(tail_x, pos.y), tail_text, tail_end, false);
+        if (fits) {
+            ImGui::RenderText(pos, whole.data(), whole.data() + whole.size(), false);
+        } else {
+            if (head_width > 0.0f)
+                ImGui::RenderTextEllipsis(list, pos, ImVec2(tail_x, pos.y + height), tail_x, head_text, head_end,
+                                          &head_size);
+            if (!tail.empty()) ImGui::RenderText(ImVec2(tail_x, pos.y), tail_text, tail_end, false);
+        }
         if (color != 0) ImGui::PopStyleColor();
     }
     const bool hovered = ImGui::IsItemHovered();
@@ -153,7 +161,7 @@ void clipped_text_keeping_tail(std::string_view head, std::string_view tail, flo
     if (!tail.empty())
         ui::record_rect(tail, id, ImRect(ImVec2(rect.Max.x - tail_size.x, rect.Min.y), rect.Max), hovered, false,
                         true);
-    if (hovered && head_width < head_size.x) ui::set_tooltip(whole);
+    if (hovered && !fits && head_width < head_size.x) ui::set_tooltip(whole);
 }
 
 void vertical_separator() {
