@@ -100,6 +100,36 @@ TEST_F(InspectorTest, TypedCharacterWritesBackWithoutUndoStep) {
     EXPECT_TRUE(app.undo_stack.empty());
 }
 
+// Esc in a text field does not put back the text it had when it was focused: what was typed
+// stays, in the drawing and in the field (with keyboard navigation on, as in the editor).
+TEST_F(InspectorTest, EscKeepsWhatWasTyped) {
+    h->io().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    struct Case {
+        std::vector<uint64_t> selection;
+        std::optional<uint64_t> connector;
+        const char* field;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{2}, std::nullopt, "##inspector_text", "処理X𠀂"},
+        {{}, 50, "##connector_label", "YesX𠀂"},
+    };
+    for (const Case& c : cases) {
+        app.selection = c.selection;
+        app.selected_connector = c.connector;
+        h->frame();
+        ASSERT_TRUE(click(c.field)) << c.field;
+        h->type_text("X𠀂");
+        h->press_key(GLFW_KEY_ESCAPE);
+        h->frames(2);
+        const std::string& stored = c.connector ? app.document.pages[0].connectors[0].label : shape(2).text;
+        EXPECT_EQ(stored, c.expected) << c.field;
+        h->type_text("!");  // the field still has the keyboard: Esc neither reverted nor ended it
+        EXPECT_EQ(c.connector ? app.document.pages[0].connectors[0].label : shape(2).text, c.expected + "!");
+        h->click_at(ImVec2(5.0f, 1390.0f));
+    }
+}
+
 TEST_F(InspectorTest, ShowingOutOfRangeValuesWritesNothing) {
     auto& s = app.document.pages[0].shapes[0];
     s.width = 1500.0f;

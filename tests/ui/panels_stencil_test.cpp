@@ -28,6 +28,22 @@ TEST_F(StencilTest, EmptySearchListsEveryKindUnderFourOpenHeaders) {
     EXPECT_FALSE(visible("×"));
 }
 
+// Clicks faster than frames each count: ten clicks 1 ms apart (all in one batch of input
+// events) add ten shapes, as the toolkit's queue hands each press and release to a frame.
+TEST_F(StencilTest, FastClicksEachAddAShape) {
+    const ImVec2 at = h->centre_of("長方形 (Rectangle)");
+    ASSERT_GT(at.x, 0.0f);
+    const size_t before = app.document.pages[0].shapes.size();
+    h->move_pointer(at);
+    h->frame();
+    for (int i = 0; i < 10; ++i) {
+        h->press(0);
+        h->release(0);
+    }
+    for (int i = 0; i < 40; ++i) h->frame();
+    EXPECT_EQ(app.document.pages[0].shapes.size(), before + 10);
+}
+
 TEST_F(StencilTest, SearchTrimsAndComparesLowerCase) {
     search(" RECT ");
     EXPECT_EQ(listed(), 1u);

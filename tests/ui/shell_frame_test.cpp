@@ -347,6 +347,32 @@ TEST_F(ShellFrameTest, FastChordsAllCount) {
     EXPECT_EQ(page().shapes.size(), 31u);
 }
 
+// Ten Ctrl+Z taps with no delay are ten undos: taps in one batch, and taps whose release and next
+// press came less than 20 ms apart, which X11 reports as repeats.
+TEST_F(ShellFrameTest, FastUndoTapsAllCount) {
+    for (bool as_repeats : {false, true}) {
+        app.undo_stack.clear();
+        app.redo_stack.clear();
+        for (int i = 0; i < 12; ++i) app.push_undo_snapshot();
+        h->deliver_key(GLFW_KEY_LEFT_CONTROL, 1);
+        if (as_repeats) {
+            h->deliver_key(GLFW_KEY_Z, 1);
+            for (int i = 0; i < 9; ++i) h->deliver_key(GLFW_KEY_Z, 2);
+            h->deliver_key(GLFW_KEY_Z, 0);
+        } else {
+            for (int i = 0; i < 10; ++i) {
+                h->deliver_key(GLFW_KEY_Z, 1);
+                h->deliver_key(GLFW_KEY_Z, 0);
+            }
+        }
+        h->deliver_key(GLFW_KEY_LEFT_CONTROL, 0);
+        while (h->keys_waiting()) h->frame();
+        h->frame();
+        EXPECT_EQ(app.undo_stack.size(), 2u) << as_repeats;
+        EXPECT_EQ(app.redo_stack.size(), 10u) << as_repeats;
+    }
+}
+
 TEST_F(ShellFrameTest, ShortcutsWaitWhileAWindowIsOpen) {
     put(10, 10);
     app.push_undo_snapshot();
