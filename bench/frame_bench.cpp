@@ -164,14 +164,20 @@ constexpr const char* kChildFlag = "--tolvane-frame-bench-child=";
 
 // The real program's start: the editor's own factory in the real runner; the probe reports when
 // the first frame has been shown (at the start of the second) and closes the window.
+long long monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 class FirstFrameProbe : public WindowApp {
 public:
-    explicit FirstFrameProbe(std::unique_ptr<WindowApp> inner) : inner_(std::move(inner)) {}
+    explicit FirstFrameProbe(std::unique_ptr<WindowApp> inner) : inner_(std::move(inner)), created_(monotonic_ns()) {}
     void update(Viewport& viewport) override {
-        if (++frames_ == 2) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("%lld %.1f\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, resident_mb());
+        if (++frames_ == 1) first_ = monotonic_ns();
+        if (frames_ == 2) {
+            // Shown; also when the application object was made and when the first frame began.
+            std::printf("%lld %.1f %lld %lld\n", monotonic_ns(), resident_mb(), created_, first_);
             std::fflush(stdout);
             viewport.request_close();
         }
@@ -182,6 +188,7 @@ public:
 private:
     std::unique_ptr<WindowApp> inner_;
     int frames_ = 0;
+    long long created_ = 0, first_ = 0;
 };
 
 int run_startup_child(const std::string& file) {
@@ -253,22 +260,26 @@ void start_up(benchmark::State& state, const std::string& file) {
         state.SkipWithError("needs a display (xvfb-run)");
         return;
     }
-    std::vector<double> times, rss;
+    std::vector<double> times, rss, created_ms, first_frame_ms;
     for (auto _ : state) {
         long long started = 0;
         const std::string line = run_child("startup", file, &started);
-        long long shown = 0;
+        long long shown = 0, created = 0, first = 0;
         double mb = 0;
-        if (std::sscanf(line.c_str(), "%lld %lf", &shown, &mb) != 2) {
+        if (std::sscanf(line.c_str(), "%lld %lf %lld %lld", &shown, &mb, &created, &first) != 4) {
             state.SkipWithError("the program did not show a frame");
             return;
         }
         const double ms = static_cast<double>(shown - started) / 1e6;
         times.push_back(ms);
         rss.push_back(mb);
+        created_ms.push_back(static_cast<double>(created - started) / 1e6);
+        first_frame_ms.push_back(static_cast<double>(shown - first) / 1e6);
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["median_ms"] = median_of(times);
+    state.counters["app_made_ms"] = median_of(created_ms);
+    state.counters["first_frame_ms"] = median_of(first_frame_ms);
     state.counters["rss_mb"] = median_of(rss);
 }
 

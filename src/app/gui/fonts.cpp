@@ -20,22 +20,27 @@ namespace tolvane::fonts {
 
 namespace {
 
-// The whole file, in memory the atlas owns (it frees it with the font).
-void* read_font_file(const FontFace& face, int& size) {
-    size = 0;
+// Font files stay in memory for the program's life, read once each and shared by every font and
+// atlas that uses them. Only absolute paths are read: another platform's path must not name a
+// file in the working folder.
+struct FontFile {
+    std::unique_ptr<char[]> data;  // not cleared first: tens of megabytes, read over at once
+    size_t size = 0;
+};
+
+const FontFile* font_bytes(const FontFace& face) {
+    static std::map<std::filesystem::path, FontFile> cache;
     if (!face.path.is_absolute()) return nullptr;
+    auto it = cache.find(face.path);
+    if (it != cache.end()) return &it->second;
     std::ifstream in(face.path, std::ios::binary | std::ios::ate);
     if (!in) return nullptr;
     const std::streamoff length = in.tellg();
     if (length <= 0 || length > (1LL << 30)) return nullptr;
-    void* data = IM_ALLOC(static_cast<size_t>(length));
+    FontFile file{std::unique_ptr<char[]>(new char[static_cast<size_t>(length)]), static_cast<size_t>(length)};
     in.seekg(0);
-    if (!in.read(static_cast<char*>(data), length)) {
-        IM_FREE(data);
-        return nullptr;
-    }
-    size = static_cast<int>(length);
-    return data;
+    if (!in.read(file.data.get(), length)) return nullptr;
+    return &cache.emplace(face.path, std::move(file)).first->second;
 }
 
 struct Registration {
@@ -115,13 +120,15 @@ FT_Library freetype() {
     return lib;
 }
 
-bool is_colour_bitmap_face(const void* data, int size, int index) {
+enum class FaceKind { Unusable, Outline, ColourBitmaps };
+
+FaceKind face_kind(const void* data, int size, int index) {
     FT_Face face = nullptr;
     if (!freetype() || FT_New_Memory_Face(freetype(), static_cast<const FT_Byte*>(data), size, index, &face) != 0)
-        return false;
+        return FaceKind::Unusable;
     const bool bitmap_only = !FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0 && FT_HAS_COLOR(face);
     FT_Done_Face(face);
-    return bitmap_only;
+    return bitmap_only ? FaceKind::ColourBitmaps : FaceKind::Outline;
 }
 
 bool colour_face_init(ImFontAtlas*, ImFontConfig* src) {
@@ -234,17 +241,24 @@ ImFontConfig face_config(const char* name, float size, int face_index, bool merg
 
 // Adds one face to `font` (a new font when null). Null when the file does not read or parse.
 ImFont* add_face(ImFontAtlas& atlas, const FontFace& face, const char* name, float size, ImFont* font) {
-    int length = 0;
-    void* data = read_font_file(face, length);
-    if (!data) return nullptr;
+    const FontFile* file = font_bytes(face);
+    if (!file) return nullptr;
+    void* data = file->data.get();
+    const int length = static_cast<int>(file->size);
+    // A file that does not parse is refused here: the atlas would free the shared bytes.
+    const FaceKind kind = face_kind(data, length, face.face_index);
+    if (kind == FaceKind::Unusable) return nullptr;
     ImFontConfig cfg = face_config(name, size, face.face_index, font != nullptr);
     cfg.FontData = data;
     cfg.FontDataSize = length;
+    // Marked as the atlas's so that it is not copied; unmarked once added, so it is not freed.
     cfg.FontDataOwnedByAtlas = true;
     cfg.DstFont = font;
     cfg.Flags |= ImFontFlags_NoLoadError;
-    if (is_colour_bitmap_face(data, length, face.face_index)) cfg.FontLoader = &colour_bitmap_loader();
+    if (kind == FaceKind::ColourBitmaps) cfg.FontLoader = &colour_bitmap_loader();
     ImFont* added = atlas.AddFont(&cfg);
+    for (ImFontConfig& src : atlas.Sources)
+        if (src.FontData == data) src.FontDataOwnedByAtlas = false;
     return added;
 }
 
