@@ -191,6 +191,26 @@ TEST_F(RealFonts, AnyNumberOfCharactersIsDrawn) {
     EXPECT_EQ(font->FallbackChar, IM_UNICODE_CODEPOINT_INVALID);
 }
 
+// A character that no face of the chain has but another installed face has is drawn from that
+// face: the system's sorted list of faces for it is asked between frames.
+TEST_F(RealFonts, CharacterOutsideTheChainIsDrawnFromAnInstalledFace) {
+    ui::HeadlessHarness h;
+    h.frame();
+    ImFont* font = fonts::registered_fonts()->regular;
+    for (char32_t c : {U'\U00020002', U'\uFB37', U'\uFB3D', U'\U0002A6D6', U'\u0E3F', U'\u16A0', U'\u2C00'}) {
+        if (font->GetFontBaked(font->LegacySize)->FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
+        if (platform_faces_for_character(c).empty()) continue;
+        // Drawn in a frame (noted as missing), looked up between frames, drawn in the next.
+        const std::string text = utf8(c);
+        h.frame([&] { ImGui::GetForegroundDrawList()->AddText(ImVec2(10, 10), IM_COL32_BLACK, text.c_str()); });
+        h.frame();
+        EXPECT_NE(font->GetFontBaked(font->LegacySize)->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+            << "U+" << std::hex << static_cast<unsigned>(c);
+        return;
+    }
+    GTEST_SKIP() << "every candidate is in the chain or in no installed face";
+}
+
 // A registration outlives its atlas only as a stale entry: another atlas made at the same
 // address is not taken for the registered one.
 TEST_F(RealFonts, AnotherAtlasAtTheSameAddressIsNotTheRegisteredOne) {

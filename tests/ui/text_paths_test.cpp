@@ -177,6 +177,120 @@ TEST_F(TextPathsTest, TypingAfterAstralCharactersKeepsEveryByte) {
     EXPECT_EQ(saved.find("\\u0000"), std::string::npos);
 }
 
+// The texts above, a line of 2,000 kanji that nothing drew before, the UI's emoji and a character
+// that only a later face of fontconfig's sorted list has.
+std::vector<std::string> all_texts() {
+    std::vector<std::string> texts(std::begin(kTexts), std::end(kTexts));
+    std::string kanji;
+    for (char32_t c = 0x6000; c < 0x6000 + 2000; ++c) fonts::append_utf8(kanji, c);
+    texts.push_back(kanji);
+    texts.push_back("💾📂📄🪄🧲🧹✏⚙ℹ↩↪☑⚡✋✨❌🗑📋🎨🔷📐📝🔗💡🔍⬅➡⬆⬇↔↕⚠✓●");
+    texts.push_back("𠀂");
+    return texts;
+}
+
+// Every text is drawn with no missing glyph, and comes back byte for byte through the inspector's
+// text field, its connector label field and the text-edit window for a shape and a page name, each
+// typed in and followed by Esc.
+TEST_F(TextPathsTest, EveryTextIsDrawnAndKeptThroughEveryFieldAndEsc) {
+    h->io().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // as in the editor
+    const uint64_t a = put("", 80, 80);
+    const uint64_t b = put("箱", 380, 300);
+    const uint64_t c = connect(a, b, "");
+    for (const std::string& text : all_texts()) {
+        SCOPED_TRACE(text.substr(0, 40));
+        // Drawn on the canvas, in the inspector and as a page name; between frames the faces for
+        // characters no face of the chain had are found.
+        page().shapes[0].text = text;
+        page().connectors[0].label = text;
+        page().name = text;
+        app.selection = {a};
+        app.selected_connector.reset();
+        h->frames(3);
+        ImFont* regular = fonts::registered_fonts()->regular;
+        ImFontBaked* baked = regular->GetFontBaked(regular->LegacySize);
+        for (char32_t ch : fonts::decode_utf8(text)) {
+            if (baked->FindGlyphNoFallback(static_cast<ImWchar>(ch))) continue;
+            // Only a character that no installed face has may be the missing-glyph mark.
+            EXPECT_TRUE(platform_faces_for_character(ch).empty())
+                << "U+" << std::hex << static_cast<unsigned>(ch) << " " << utf8(ch) << " is the missing-glyph mark";
+            EXPECT_EQ(regular->FallbackChar, IM_UNICODE_CODEPOINT_INVALID) << "drawn as '?'";
+        }
+
+        // The inspector's two fields.
+        page().shapes[0].text.clear();
+        page().connectors[0].label.clear();
+        h->frame();
+        ASSERT_TRUE(h->click("##inspector_text"));
+        h->type_text(text);
+        h->press_key(GLFW_KEY_ESCAPE);
+        h->frame();
+        EXPECT_EQ(page().shapes[0].text, text) << "inspector";
+        h->click_at(ImVec2(700.0f, 700.0f));  // leaves the field
+        app.selection.clear();
+        app.selected_connector = c;
+        h->frames(2);
+        ASSERT_TRUE(h->click("##connector_label"));
+        h->type_text(text);
+        h->press_key(GLFW_KEY_ESCAPE);
+        h->frame();
+        EXPECT_EQ(page().connectors[0].label, text) << "connector label";
+        h->click_at(ImVec2(700.0f, 700.0f));
+        app.selected_connector.reset();
+
+        // The text-edit window, for a shape's text and for a page name.
+        for (const TextEditTarget target : {TextEditTarget::shape_text(a), TextEditTarget::page_name(0)}) {
+            app.edit_buffer.clear();
+            app.text_edit_target = target;
+            h->frames(2);
+            h->type_text(text);
+            h->press_key(GLFW_KEY_ESCAPE);
+            ASSERT_TRUE(h->click("✓ 確定 (OK)"));
+        }
+        EXPECT_EQ(page().shapes[0].text, text) << "text-edit window";
+        EXPECT_EQ(page().name, text) << "page name";
+    }
+}
+
+// At 200 % a shape's text of 14 points is rasterised at 28 points, not scaled up from a smaller
+// size: each glyph quad in the frame's draw data is its glyph's pixels one to one, up to the
+// rounding of the size to whole pixels (under half a pixel), and its glyph was rasterised for the
+// text's size.
+TEST_F(TextPathsTest, ShapeTextAt200PercentIsRasterisedAtItsSize) {
+    const uint64_t a = put("髙高𠮷吉", 100, 100);
+    page().shapes[0].font_size = 14.0f;
+    page().shapes[0].width = 300.0f;
+    (void)a;
+    app.canvas.zoom = 2.0f;
+    h->frames(3);
+    ImFont* font = fonts::registered_fonts()->regular;
+    const float size = 28.0f * fonts::line_height_per_em();
+    ImFontBaked* baked = font->GetFontBaked(size);
+    EXPECT_NEAR(baked->Size, size, 0.5f);
+    const ImTextureData* tex = h->io().Fonts->TexData;
+    ASSERT_NE(tex, nullptr);
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (char32_t c : fonts::decode_utf8("髙高𠮷吉")) {
+        const ImFontGlyph* g = baked->FindGlyphNoFallback(static_cast<ImWchar>(c));
+        ASSERT_NE(g, nullptr) << utf8(c);
+        // Rasterised one to one at the baked size.
+        EXPECT_NEAR((g->U1 - g->U0) * static_cast<float>(tex->Width), g->X1 - g->X0, 0.01f) << utf8(c);
+        EXPECT_GT(g->Y1 - g->Y0, 0.6f * 28.0f) << utf8(c);
+        bool found = false;
+        for (const ImDrawList* list : data->CmdLists)
+            for (int v = 0; v + 3 < list->VtxBuffer.Size && !found; ++v) {
+                const ImDrawVert* q = list->VtxBuffer.Data + v;
+                if (q[0].uv.x != g->U0 || q[0].uv.y != g->V0 || q[2].uv.x != g->U1 || q[2].uv.y != g->V1) continue;
+                found = true;
+                const float width = q[2].pos.x - q[0].pos.x, height = q[2].pos.y - q[0].pos.y;
+                EXPECT_NEAR(width, (g->X1 - g->X0) * size / baked->Size, 0.01f) << utf8(c);
+                EXPECT_NEAR(width / (g->X1 - g->X0), 1.0f, 0.5f / baked->Size + 0.001f) << utf8(c);
+                EXPECT_NEAR(height / (g->Y1 - g->Y0), 1.0f, 0.5f / baked->Size + 0.001f) << utf8(c);
+            }
+        EXPECT_TRUE(found) << "no quad of " << utf8(c) << " at its size in the frame";
+    }
+}
+
 // The text-edit window round-trips every string unchanged, through OK.
 TEST_F(TextPathsTest, TextEditWindowKeepsEveryString) {
     const uint64_t a = put("", 80, 80);

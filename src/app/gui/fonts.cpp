@@ -282,14 +282,15 @@ void set_missing_glyph_mark(ImFont* font) {
 
 // The source list of `font` with `face` inserted before the missing-glyph source.
 void insert_face(ImFontAtlas& atlas, ImFont* font, const FontFace& face, float size) {
+    // The sizes drawn so far hold loader data for the present sources only and marked the new
+    // face's characters missing: they go first, while the sources are as they were, and are drawn
+    // again from scratch.
+    ImFontAtlasFontDiscardBakes(&atlas, font, 0);
     if (!add_face(atlas, face, "found", size, font)) return;
     // AddFont appended it after the missing-glyph source: swap the two.
     ImVector<ImFontConfig*>& sources = font->Sources;
     if (sources.Size >= 2 && sources[sources.Size - 2]->FontLoader == &missing_glyph_loader())
         std::swap(sources[sources.Size - 2], sources[sources.Size - 1]);
-    // Sizes already drawn hold no loader data for the new source and marked its characters
-    // missing: they are drawn again from scratch.
-    ImFontAtlasFontDiscardBakes(&atlas, font, 0);
 }
 
 }  // namespace
