@@ -280,17 +280,19 @@ void set_missing_glyph_mark(ImFont* font) {
     if (font->IsGlyphInFont(IM_UNICODE_CODEPOINT_INVALID)) font->FallbackChar = IM_UNICODE_CODEPOINT_INVALID;
 }
 
-// The source list of `font` with `face` inserted before the missing-glyph source.
+// `face` as a further source of `font`, after the missing-glyph source (which draws nothing, so
+// the characters it notes still reach the sources after it).
 void insert_face(ImFontAtlas& atlas, ImFont* font, const FontFace& face, float size) {
     // The sizes drawn so far hold loader data for the present sources only and marked the new
     // face's characters missing: they go first, while the sources are as they were, and are drawn
     // again from scratch.
     ImFontAtlasFontDiscardBakes(&atlas, font, 0);
-    if (!add_face(atlas, face, "found", size, font)) return;
-    // AddFont appended it after the missing-glyph source: swap the two.
-    ImVector<ImFontConfig*>& sources = font->Sources;
-    if (sources.Size >= 2 && sources[sources.Size - 2]->FontLoader == &missing_glyph_loader())
-        std::swap(sources[sources.Size - 2], sources[sources.Size - 1]);
+    // A merged source joins the atlas's last font: `font` stands last while it is added.
+    ImVector<ImFont*> order = atlas.Fonts;
+    atlas.Fonts.find_erase(font);
+    atlas.Fonts.push_back(font);
+    add_face(atlas, face, "found", size, font);
+    atlas.Fonts = order;
 }
 
 }  // namespace
