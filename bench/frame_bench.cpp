@@ -86,6 +86,14 @@ struct EditorBench {
     }
 };
 
+// The font texture's size after the benchmark (the atlas is shared by every harness of the run).
+void texture_counters(benchmark::State& state, EditorBench& e) {
+    if (const ImTextureData* tex = e.h.io().Fonts->TexData) {
+        state.counters["tex_w"] = tex->Width;
+        state.counters["tex_h"] = tex->Height;
+    }
+}
+
 // Each step puts 100 characters never drawn before into a shape's text in view (as a paste into
 // the inspector would) and runs the frame that first shows them and the next one; the time is the
 // slower of the two (with an atlas rebuilt between frames, the second pays for the characters).
@@ -108,6 +116,7 @@ void BM_FrameNewCharacters(benchmark::State& state) {
     }
     state.counters["median_ms"] = median_of(times);
     state.counters["worst_ms"] = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
+    texture_counters(state, e);
 }
 BENCHMARK(BM_FrameNewCharacters)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -140,17 +149,21 @@ void zoom_sweep(benchmark::State& state, DiagramDocument doc) {
     e.h.move_pointer(over_canvas);
     e.h.frame();
     float direction = 1.0f;
+    float highest = 0.0f;
     std::vector<double> times;
     for (auto _ : state) {
         if (e.app.canvas.zoom >= 3.5f) direction = -1.0f;
         if (e.app.canvas.zoom <= 0.2f) direction = 1.0f;
         e.h.scroll(direction);
         const double t = e.timed_frame();
+        highest = std::max(highest, e.app.canvas.zoom);
         times.push_back(t);
         state.SetIterationTime(t / 1000.0);
     }
     state.counters["median_ms"] = median_of(times);
     state.counters["worst_ms"] = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
+    state.counters["highest_zoom"] = highest;
+    texture_counters(state, e);
 }
 
 void BM_FrameZoomSweep_Template0(benchmark::State& state) { zoom_sweep(state, build_template(0).value()); }
