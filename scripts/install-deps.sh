@@ -8,7 +8,7 @@ pkgs=(
   fonts-noto-cjk fonts-symbola fonts-noto-color-emoji
   g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine openbox
   libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
-  xvfb xauth xdotool libvisio-tools librsvg2-bin libxml2-utils clang libclang-rt-14-dev imagemagick python3
+  xvfb xauth xdotool x11-utils libvisio-tools librsvg2-bin libxml2-utils clang libclang-rt-14-dev imagemagick python3
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

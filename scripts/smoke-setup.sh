@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke run of the setup programs under Xvfb: both start and show their confirm page
-# (screenshots in BUILD/smoke-setup/), then a scripted install into a temporary home followed
-# by the uninstaller run from the install folder must leave nothing behind.
+# (screenshots in BUILD/smoke-setup/), the installer also at 144 dpi (Xft.dpi), then a scripted
+# install into a temporary home followed by the uninstaller run from the install folder must
+# leave nothing behind.
 # Usage: scripts/smoke-setup.sh [BUILD]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +32,8 @@ trap cleanup EXIT
 fail() { echo "smoke-setup: $*" >&2; exit 1; }
 
 # An X server of our own; it picks a free display itself, so parallel runs do not collide.
-Xvfb -displayfd 1 -screen 0 1360x900x24 -nolisten tcp >"$tmp/display" 2>"$out/Xvfb.log" &
+# (-noreset: the root window's resources stay when the last program ends)
+Xvfb -displayfd 1 -screen 0 1360x900x24 -nolisten tcp -noreset >"$tmp/display" 2>"$out/Xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$out/Xvfb.log")"
@@ -95,6 +97,27 @@ start "$tmp/dist/Tolvane_Installer"
 shot installer-confirm 600x440+0+0
 [ "$(xdotool getwindowname "$wid")" = "Tolvane セットアップウィザード (Ver 1.0.0)" ] || fail "installer title"
 size_is 600 440
+
+# At 144 dpi, as a desktop sets Xft.dpi, the window is 1.5 times as many pixels, laid out alike,
+# and its text is rasterised for those pixels rather than enlarged: the 144-dpi picture shrunk
+# to 600 x 440 matches the 96-dpi one, and it has far sharper edges than the 96-dpi one enlarged.
+edges() { convert "$1" -colorspace gray -define convolve:scale='!' -morphology Convolve Laplacian:0 -format '%[fx:standard_deviation]' info:; }
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t144')"
+first_pid=$pid first_wid=$wid
+start "$tmp/dist/Tolvane_Installer"
+size_is 900 660
+shot installer-confirm-144dpi 900x660+0+0
+kill "$pid"
+pid=$first_pid wid=$first_wid
+xprop -root -remove RESOURCE_MANAGER
+convert "$out/installer-confirm-144dpi.png" -resize '600x440!' "$tmp/shrunk.png"
+convert "$out/installer-confirm.png" -resize '900x660!' "$tmp/enlarged.png"
+apart=$( (compare -metric RMSE "$tmp/shrunk.png" "$out/installer-confirm.png" null: 2>&1 || true) | sed 's/.*(\(.*\))/\1/')
+awk -v d="$apart" 'BEGIN { exit !(d < 0.08) }' || fail "the 144-dpi window is not the 96-dpi one enlarged 1.5 times (RMSE $apart)"
+sharp=$(edges "$out/installer-confirm-144dpi.png") blurred=$(edges "$tmp/enlarged.png")
+awk -v s="$sharp" -v b="$blurred" 'BEGIN { exit !(s > 1.4 * b) }' ||
+  fail "the 144-dpi window is not sharper than the 96-dpi one enlarged (edges $sharp against $blurred)"
+echo "smoke-setup: at 144 dpi the installer is 900 x 660 and sharp (edges $sharp against $blurred enlarged)"
 
 if [ -e /opt/Tolvane ]; then
   # The uninstaller would remove a real install there: only look at the windows.

@@ -3,6 +3,7 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <GLFW/glfw3.h>
 #if defined(_WIN32)
@@ -16,6 +17,8 @@
 #endif
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include "platform/gui/draw_data_split.h"
 #include "platform/gui/key_taps.h"
@@ -54,6 +57,40 @@ void on_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
         ImGui_ImplGlfw_KeyCallback(window, key, scancode, GLFW_RELEASE, mods);
         ImGui_ImplGlfw_KeyCallback(window, key, scancode, GLFW_PRESS, mods);
     }
+}
+
+// The monitor's content scale (1.5 at 144 dpi): the interface is laid out in points, which the
+// window shows this many pixels wide, with fonts rasterised at that density.
+float g_scale = 1.0f;
+
+float content_scale(GLFWwindow* window) {
+    float x = 1.0f, y = 1.0f;
+    glfwGetWindowContentScale(window, &x, &y);
+    return std::isfinite(x) && x >= 0.5f && x <= 8.0f ? x : 1.0f;
+}
+
+// Takes the backend's place for the pointer: window coordinates become points.
+void on_cursor_pos_in_points(GLFWwindow* window, double x, double y) {
+    ImGui_ImplGlfw_CursorPosCallback(window, x / g_scale, y / g_scale);
+}
+
+// The backend also reads the pointer itself (when the window has the focus but not the pointer):
+// those positions, queued from event `first` on, are scaled here.
+void pointer_read_by_backend_in_points(unsigned int first) {
+    if (g_scale == 1.0f) return;
+    for (ImGuiInputEvent& e : ImGui::GetCurrentContext()->InputEventsQueue) {
+        if (e.EventId < first || e.Type != ImGuiInputEventType_MousePos || e.MousePos.PosX == -FLT_MAX) continue;
+        e.MousePos.PosX /= g_scale;
+        e.MousePos.PosY /= g_scale;
+    }
+}
+
+// The smallest size in pixels at the current scale.
+void set_size_limits(GLFWwindow* window, const WindowOptions& options) {
+    if (options.min_inner_width <= 0 && options.min_inner_height <= 0) return;
+    auto pixels = [](int points) { return points > 0 ? static_cast<int>(std::lround(points * g_scale)) : GLFW_DONT_CARE; };
+    glfwSetWindowSizeLimits(window, pixels(options.min_inner_width), pixels(options.min_inner_height), GLFW_DONT_CARE,
+                            GLFW_DONT_CARE);
 }
 
 void on_char(GLFWwindow*, unsigned int) { note_input(); }
@@ -176,16 +213,17 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
         glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_name.c_str());
         glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_name.c_str());
     }
+    // The sizes given are points: the window opens that many points wide on its monitor (Windows
+    // and X11 scale it, and Windows again when it moves to a monitor of another scale).
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     const std::string first_title = options.title.empty() ? options.app_name : options.title;
     GLFWwindow* window =
         glfwCreateWindow(options.inner_width, options.inner_height, first_title.c_str(), nullptr, nullptr);
     if (!window) return Status::fail("OpenGL 3 のウィンドウを作成できません" + glfw_error_text());
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
-    if (options.min_inner_width > 0 || options.min_inner_height > 0)
-        glfwSetWindowSizeLimits(window, options.min_inner_width > 0 ? options.min_inner_width : GLFW_DONT_CARE,
-                                options.min_inner_height > 0 ? options.min_inner_height : GLFW_DONT_CARE,
-                                GLFW_DONT_CARE, GLFW_DONT_CARE);
+    g_scale = content_scale(window);
+    set_size_limits(window, options);
     if (options.icon.width > 0 && options.icon.height > 0 &&
         options.icon.rgba.size() == static_cast<size_t>(options.icon.width) * options.icon.height * 4) {
         GLFWimage image{options.icon.width, options.icon.height, const_cast<unsigned char*>(options.icon.rgba.data())};
@@ -211,6 +249,7 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
     io.LogFilename = nullptr;
     ImGui::StyleColorsLight();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
+    glfwSetCursorPosCallback(window, on_cursor_pos_in_points);  // instead of the backend's; it chains to ours
     g_window = window;
     ImGui_ImplOpenGL3_Init("#version 130");
     // The backend claims vertex offsets only from OpenGL 3.2 on; below that Dear ImGui would
@@ -255,8 +294,19 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
         }
         viewport.begin_frame(close_requested);
         app->between_frames();
+        const float scale = content_scale(window);
+        if (scale != g_scale) {  // moved to a monitor of another scale
+            g_scale = scale;
+            set_size_limits(window, options);
+        }
         ImGui_ImplOpenGL3_NewFrame();
+        const unsigned int first_backend_event = ImGui::GetCurrentContext()->InputEventsNextEventId;
         ImGui_ImplGlfw_NewFrame();
+        pointer_read_by_backend_in_points(first_backend_event);
+        // Points for the interface, pixels for the framebuffer (fonts are rasterised for these).
+        const ImVec2 pixels = io.DisplaySize, framebuffer_scale = io.DisplayFramebufferScale;
+        io.DisplaySize = ImVec2(pixels.x / g_scale, pixels.y / g_scale);
+        io.DisplayFramebufferScale = ImVec2(framebuffer_scale.x * g_scale, framebuffer_scale.y * g_scale);
         chords.before_new_frame();
         ImGui::NewFrame();
         chords.after_new_frame();
