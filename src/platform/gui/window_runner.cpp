@@ -85,6 +85,16 @@ void pointer_read_by_backend_in_points(unsigned int first) {
     }
 }
 
+// The input method's window is placed in pixels: the caret's place in points is scaled for it.
+void (*g_ime_in_pixels)(ImGuiContext*, ImGuiViewport*, ImGuiPlatformImeData*) = nullptr;
+
+void ime_in_points(ImGuiContext* context, ImGuiViewport* viewport, ImGuiPlatformImeData* data) {
+    ImGuiPlatformImeData pixels = *data;
+    pixels.InputPos = ImVec2(data->InputPos.x * g_scale, data->InputPos.y * g_scale);
+    pixels.InputLineHeight = data->InputLineHeight * g_scale;
+    g_ime_in_pixels(context, viewport, &pixels);
+}
+
 // The smallest size in pixels at the current scale.
 void set_size_limits(GLFWwindow* window, const WindowOptions& options) {
     if (options.min_inner_width <= 0 && options.min_inner_height <= 0) return;
@@ -250,6 +260,9 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
     ImGui::StyleColorsLight();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     glfwSetCursorPosCallback(window, on_cursor_pos_in_points);  // instead of the backend's; it chains to ours
+    ImGuiPlatformIO& platform = ImGui::GetPlatformIO();
+    g_ime_in_pixels = platform.Platform_SetImeDataFn;
+    if (g_ime_in_pixels) platform.Platform_SetImeDataFn = ime_in_points;
     g_window = window;
     ImGui_ImplOpenGL3_Init("#version 130");
     // The backend claims vertex offsets only from OpenGL 3.2 on; below that Dear ImGui would
