@@ -124,17 +124,15 @@ HANDLE g_end_read = nullptr, g_end_write = nullptr;
 }  // namespace
 
 Status remove_folder_later(const fs::path& dir) {
+    // The system's own cmd, started in the system folder: a bare name would be looked up in this
+    // program's folder first.
+    fs::path folder = system_folder();
+    if (folder.empty()) return Status::fail(last_error_text());
+    fs::path cmd = folder / L"cmd.exe";
     if (!g_end_write && !CreatePipe(&g_end_read, &g_end_write, nullptr, 0)) return Status::fail(last_error_text());
     HANDLE input = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), g_end_read, GetCurrentProcess(), &input, 0, TRUE, DUPLICATE_SAME_ACCESS))
         return Status::fail(last_error_text());
-    fs::path folder = system_folder();
-    fs::path cmd = folder.empty() ? fs::path(L"cmd.exe") : folder / L"cmd.exe";
-    if (folder.empty()) {
-        wchar_t temp[MAX_PATH + 1];
-        DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-        if (n && n <= MAX_PATH) folder = std::wstring(temp, n);
-    }
     // /D: no AutoRun commands; /V:OFF: no delayed expansion of ! in the folder's name.
     std::wstring line = L"cmd /D /V:OFF /C " + widen(delayed_removal_command());
     STARTUPINFOEXW si{};
@@ -159,7 +157,7 @@ Status remove_folder_later(const fs::path& dir) {
     SetEnvironmentVariableW(L"TOLVANE_REMOVE_DIR", fs::path(dir).make_preferred().c_str());
     if (started)
         started = CreateProcessW(cmd.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT,
-                                 nullptr, folder.empty() ? nullptr : folder.c_str(), &si.StartupInfo, &pi);
+                                 nullptr, folder.c_str(), &si.StartupInfo, &pi);
     DWORD err = started ? 0 : GetLastError();
     SetEnvironmentVariableW(L"TOLVANE_REMOVE_DIR", nullptr);
     DeleteProcThreadAttributeList(si.lpAttributeList);
