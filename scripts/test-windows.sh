@@ -4,8 +4,9 @@
 # three programs on Xvfb with openbox (editor title and screenshot, saves through the Win32 save
 # dialog compared byte for byte with the Linux build's, a drawing with a Japanese path opened
 # from the command line, install into C:\Program Files\Tolvane and the uninstaller's clean-up,
-# started from the install folder and closed late). Also: the system's error texts under a
-# Japanese locale (ja_JP, code page 932) in UTF-8, and the manifest each program carries.
+# started from the install folder and closed late, and the editor at 144 dpi). Also: the
+# system's error texts under a Japanese locale (ja_JP, code page 932) in UTF-8, and the manifest
+# each program carries.
 # Screenshots go to WINDOWS_BUILD/smoke-wine/; those of the editor and the installer must differ
 # from the same windows drawn without a Japanese face (labels as boxes).
 # Usage: scripts/test-windows.sh [WINDOWS_BUILD] [LINUX_BUILD]   (build-windows, build)
@@ -127,7 +128,7 @@ echo "test-windows: tests under Wine done ($(( $(date +%s) - start )) s)"
 
 # --- The smoke run, on a display of our own with a window manager (without one, closing a
 # window under Wine waits about two seconds).
-Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp >"$tmp/display" 2>"$out/Xvfb.log" &
+Xvfb -displayfd 1 -screen 0 2400x1600x24 -nolisten tcp >"$tmp/display" 2>"$out/Xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$out/Xvfb.log")"
@@ -213,6 +214,7 @@ printf '%s' '{
   "wizard_startup": "SkipOnStartup",
   "recent_files": []
 }' >"$roaming/Tolvane/config.json"
+cp "$roaming/Tolvane/config.json" "$tmp/skip-wizard.json"
 saves=$tmp/saves
 mkdir -p "$saves"
 "$lbuild/tests/tolvane_write_template" "$tmp/linux.tolv" "$tmp/linux.svg" "$tmp/linux.vsdx"
@@ -348,6 +350,31 @@ for gone in "$installed" "$local_data/Programs/Tolvane" "$roaming/Tolvane" "$sta
 done
 [ -d "$start_menu" ] || fail "the uninstaller removed the Start-menu folder itself"
 echo "test-windows: the uninstaller removed the settings, shortcuts and install folders"
+# --- At 144 dpi (LogPixels, as a display scale of 150 % sets it) the editor opens 1.5 times as
+# many pixels wide, laid out alike, with its text rasterised for those pixels: shrunk to
+# 1360 x 840 its picture matches the one at 96 dpi, and its edges are far sharper than those of
+# the 96-dpi picture enlarged.
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:00000090\r\n\r\n[HKEY_CURRENT_CONFIG\\Software\\Fonts]\r\n"LogPixels"=dword:00000090\r\n' >"$tmp/dpi.reg"
+wine regedit /S "$(winpath "$tmp/dpi.reg")" >/dev/null 2>&1 || fail "could not set LogPixels to 144"
+wineserver -w
+mkdir -p "$roaming/Tolvane"
+cp "$tmp/skip-wizard.json" "$roaming/Tolvane/config.json"
+start editor-144dpi "$first_title" "$dist/Tolvane.exe"
+geometry=$(xdotool getwindowgeometry --shell "$wid" | awk -F= '$1 == "WIDTH" || $1 == "HEIGHT" { printf "%s ", $2 }')
+[ "$geometry" = "2040 1260 " ] || fail "the editor at 144 dpi is ${geometry% } pixels, not 2040 1260"
+import -window "$wid" "$out/editor-144dpi.png"
+close_window
+wait_gone 10
+edges() { convert "$1" -colorspace gray -define convolve:scale='!' -morphology Convolve Laplacian:0 -format '%[fx:standard_deviation]' info:; }
+convert "$out/editor-144dpi.png" -resize '1360x840!' "$tmp/shrunk.png"
+convert "$out/editor.png" -resize '2040x1260!' "$tmp/enlarged.png"
+apart=$( (compare -metric RMSE "$tmp/shrunk.png" "$out/editor.png" null: 2>&1 || true) | sed 's/.*(\(.*\))/\1/')
+awk -v d="$apart" 'BEGIN { exit !(d < 0.08) }' || fail "the editor at 144 dpi is not the 96-dpi one enlarged 1.5 times (RMSE $apart)"
+sharp=$(edges "$out/editor-144dpi.png") blurred=$(edges "$tmp/enlarged.png")
+awk -v s="$sharp" -v b="$blurred" 'BEGIN { exit !(s > 1.4 * b) }' ||
+  fail "the editor at 144 dpi is not sharper than at 96 dpi enlarged (edges $sharp against $blurred)"
+echo "test-windows: at 144 dpi the editor is 2040 x 1260 pixels and sharp (edges $sharp against $blurred enlarged)"
+
 left=$(find "$HOME" -mindepth 1 ! -path "$HOME/.cache" ! -path "$HOME/.cache/openbox*" ! -path "$HOME/.config" ! -path "$HOME/.config/openbox*")
 [ -z "$left" ] || fail "written outside the prefix: $left"
 echo "test-windows: smoke run under Wine done ($(( $(date +%s) - start )) s, screenshots in $out)"
