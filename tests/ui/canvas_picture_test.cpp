@@ -304,6 +304,7 @@ TEST_F(CanvasPictureTest, LevelOfDetailPaintsTheFullDetailPicture) {
     for (auto& [name, page] : pages) {
         for (float zoom : {0.2f, 0.31f, 0.5f, 1.0f, 2.0f, 3.5f}) {
             SCOPED_TRACE(::testing::Message() << name << " at zoom " << zoom);
+            picture(page, zoom, true);  // a first frame, which may add glyphs to the font atlas
             const Painted full_frame = picture(page, zoom, true);
             const Painted lod_frame = picture(page, zoom, false);
             if (lod_frame == full_frame) continue;
