@@ -2,20 +2,23 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 
 #include <imgui_internal.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // The writers below produce the same vertices and indices as the draw list's own functions and
 // use its internals (_VtxWritePtr, _IdxWritePtr, _VtxCurrentIdx, _FringeScale, TexUvWhitePixel);
 // they follow Dear ImGui 1.92 and are checked byte for byte against it by the paint tests.
 static_assert(IMGUI_VERSION_NUM >= 19200 && IMGUI_VERSION_NUM < 19300,
               "the painter's draw-list writers follow Dear ImGui 1.92's AddPolyline and AddConvexPolyFilled");
+// As those functions do, they reserve the room of one primitive at once and fill exactly that;
+// with 16-bit indices a primitive's vertices must be addressable from its first, fewer than
+// 65,536 of them. A span of points is read as ImVec2.
+static_assert(sizeof(tolvane::Point) == sizeof(ImVec2) && offsetof(tolvane::Point, y) == offsetof(ImVec2, y),
+              "Point and ImVec2 have the same layout");
 
 namespace tolvane {
 
@@ -52,6 +55,8 @@ std::span<const ImVec2> without_repeats(std::span<const Point> points, std::vect
 // ImDrawList::PrimReserve with its common case inline: both buffers have room and the vertices
 // fit in the current 16-bit index range (or need not).
 inline void reserve(ImDrawList* list, int idx_count, int vtx_count) {
+    IM_ASSERT(idx_count >= 0 && vtx_count >= 0);
+    IM_ASSERT((sizeof(ImDrawIdx) > 2 || vtx_count < (1 << 16)) && "too many vertices for 16-bit indices");
     if ((sizeof(ImDrawIdx) == 2 && list->_VtxCurrentIdx + vtx_count >= (1 << 16) &&
          (list->Flags & ImDrawListFlags_AllowVtxOffset)) ||
         list->VtxBuffer.Size + vtx_count > list->VtxBuffer.Capacity ||
@@ -64,6 +69,11 @@ inline void reserve(ImDrawList* list, int idx_count, int vtx_count) {
     list->VtxBuffer.Size += vtx_count;
     list->_IdxWritePtr = list->IdxBuffer.Data + list->IdxBuffer.Size;
     list->IdxBuffer.Size += idx_count;
+}
+
+// Whether a writer filled exactly the room `reserve` gave it.
+inline bool filled_reserved(const ImDrawList* list, const ImDrawVert* vtx, const ImDrawIdx* idx) {
+    return vtx == list->VtxBuffer.Data + list->VtxBuffer.Size && idx == list->IdxBuffer.Data + list->IdxBuffer.Size;
 }
 
 // The toolkit's unit normal of the edge from `a` to `b` (zero for a zero-length edge).
@@ -101,16 +111,6 @@ void put_vertex(ImDrawVert* v, float x, float y, ImVec2 uv, ImU32 col) {
 // A segment's four triangles, between its start point's vertices (0-3) and its end point's
 // (4-7), from the vertex index `i1` on, wrapped to the index type as the toolkit's casts wrap.
 inline void put_segment_indices(ImDrawIdx* idx, unsigned int i1) {
-#if defined(__SSE2__)
-    if constexpr (sizeof(ImDrawIdx) == 2) {
-        // Sixteen of them at once: 16-bit lanes wrap as the casts do.
-        const __m128i base = _mm_set1_epi16(static_cast<short>(i1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(idx), _mm_add_epi16(base, _mm_setr_epi16(5, 1, 2, 2, 6, 5, 5, 1)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(idx + 8), _mm_add_epi16(base, _mm_setr_epi16(0, 0, 4, 5, 6, 2, 3, 3)));
-        idx[16] = ImDrawIdx(i1 + 7), idx[17] = ImDrawIdx(i1 + 6);
-        return;
-    }
-#endif
     const unsigned int i2 = i1 + 4;
     idx[0] = ImDrawIdx(i2 + 1), idx[1] = ImDrawIdx(i1 + 1), idx[2] = ImDrawIdx(i1 + 2);
     idx[3] = ImDrawIdx(i1 + 2), idx[4] = ImDrawIdx(i2 + 2), idx[5] = ImDrawIdx(i2 + 1);
@@ -127,6 +127,7 @@ inline void put_segment_indices(ImDrawIdx* idx, unsigned int i1) {
 // take another path.
 [[gnu::always_inline]] inline bool add_thick_polyline(ImDrawList* list, const ImVec2* points, int count, ImU32 col,
                                                       float thickness) {
+    IM_ASSERT(count >= 0 && count <= INT_MAX / 18 && (points != nullptr || count == 0));
     if ((col & IM_COL32_A_MASK) == 0) return true;
     const float aa = list->_FringeScale;
     if (count < 2 || !(list->Flags & ImDrawListFlags_AntiAliasedLines) || thickness <= aa) return false;
@@ -163,6 +164,7 @@ inline void put_segment_indices(ImDrawIdx* idx, unsigned int i1) {
         n = next;
         put_segment_indices(idx, i1);
     }
+    IM_ASSERT(filled_reserved(list, vtx, idx));
     list->_IdxWritePtr = idx;
     list->_VtxWritePtr = vtx;
     list->_VtxCurrentIdx += static_cast<ImDrawIdx>(count * 4);
@@ -174,6 +176,7 @@ inline void put_segment_indices(ImDrawIdx* idx, unsigned int i1) {
 // diamonds). A fully transparent fill is nothing, as there. False, with nothing written, where
 // the toolkit would take another path.
 bool add_convex_fill(ImDrawList* list, const ImVec2* points, int count, ImU32 col) {
+    IM_ASSERT(count >= 0 && count <= INT_MAX / 9 && (points != nullptr || count == 0));
     if ((col & IM_COL32_A_MASK) == 0) return true;
     if (count < 3 || !(list->Flags & ImDrawListFlags_AntiAliasedFill)) return false;
     const float half_fringe = list->_FringeScale * 0.5f;
@@ -205,6 +208,7 @@ bool add_convex_fill(ImDrawList* list, const ImVec2* points, int count, ImU32 co
         idx[0] = ImDrawIdx(inner + a), idx[1] = ImDrawIdx(inner + b), idx[2] = ImDrawIdx(outer + b);
         idx[3] = ImDrawIdx(outer + b), idx[4] = ImDrawIdx(outer + a), idx[5] = ImDrawIdx(inner + a);
     }
+    IM_ASSERT(filled_reserved(list, vtx, idx));
     list->_IdxWritePtr = idx;
     list->_VtxWritePtr = vtx;
     list->_VtxCurrentIdx += static_cast<ImDrawIdx>(count * 2);
@@ -238,6 +242,7 @@ void DrawListPainter::fill_rect(Rect r, uint32_t color, float rounding) {
 
 void DrawListPainter::fill_rects(std::span<const Rect> rects, std::span<const uint32_t> colors) {
     // As AddRectFilled without rounding, with the room for all of them reserved at once.
+    IM_ASSERT(rects.size() == colors.size());
     int n = 0;
     for (uint32_t c : colors) n += (c & IM_COL32_A_MASK) != 0;
     if (n == 0) return;
@@ -266,6 +271,7 @@ void DrawListPainter::fill_rects(std::span<const Rect> rects, std::span<const ui
         idx += 6;
         first += 4;
     }
+    IM_ASSERT(filled_reserved(list_, vtx, idx));
     list_->_VtxWritePtr = vtx;
     list_->_IdxWritePtr = idx;
     list_->_VtxCurrentIdx = first;
