@@ -42,6 +42,21 @@ TEST_F(StencilTest, FastClicksEachAddAShape) {
     }
     for (int i = 0; i < 40; ++i) h->frame();
     EXPECT_EQ(app.document.pages[0].shapes.size(), before + 10);
+    // Arriving a few at a time between frames, as a window's polls take them.
+    for (int per_poll : {1, 2, 3, 5}) {
+        const size_t start = app.document.pages[0].shapes.size();
+        h->advance_time(1.0);
+        int queued = 0;
+        for (int i = 0; i < 20; ++i) {
+            (i % 2 == 0) ? h->press(0) : h->release(0);
+            if (++queued == per_poll) {
+                h->frame();
+                queued = 0;
+            }
+        }
+        for (int i = 0; i < 40; ++i) h->frame();
+        EXPECT_EQ(app.document.pages[0].shapes.size(), start + 10) << per_poll;
+    }
 }
 
 TEST_F(StencilTest, SearchTrimsAndComparesLowerCase) {
