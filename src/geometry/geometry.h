@@ -38,11 +38,14 @@ inline Rect normalized(Rect r) {
             {std::max(r.min.x, r.max.x), std::max(r.min.y, r.max.y)}};
 }
 
-// The rectangle moved out by `by` on every side.
+// The rectangle moved out by `by` on every side, or by `by.x` left and right and `by.y` up and down.
 inline Rect grown(Rect r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
+inline Rect grown(Rect r, Point by) { return {r.min - by, r.max + by}; }
 
 // Whether the rectangle holds the point, edges included (one with min > max holds none).
 inline bool contains(Rect r, Point p) { return r.min.x <= p.x && p.x <= r.max.x && r.min.y <= p.y && p.y <= r.max.y; }
+// Whether `outer` holds the whole of `inner`, edges included.
+inline bool contains(Rect outer, Rect inner) { return contains(outer, inner.min) && contains(outer, inner.max); }
 
 // The smallest rectangle holding both (normalized) rectangles.
 inline Rect united(Rect a, Rect b) {

@@ -48,6 +48,9 @@ TEST(RectTest, EdgesCountAndNegativeSizesNeedNormalizing) {
     EXPECT_FALSE(overlaps(r, {{110.01f, 0}, {200, 200}}));
     EXPECT_TRUE(overlaps(grown(r, 0.01f), {{110.01f, 0}, {200, 200}}));
     EXPECT_EQ(r.center(), (Point{60, 45}));
+    EXPECT_TRUE(contains(r, r));
+    EXPECT_FALSE(contains(r, grown(r, 0.01f)));
+    EXPECT_EQ(grown(r, Point{1, 2}), (Rect{{9, 18}, {111, 72}}));
 }
 
 TEST(PortPoint, EverySide) {

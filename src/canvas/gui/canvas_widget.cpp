@@ -194,8 +194,7 @@ struct PointerReach {
     PointerReach(const View& view, Point q) : q(q), reach(pointer_doc_reach(view)) {}
     // `box` normalized, in document units.
     bool holds(const Rect& box) const {
-        return box.min.x - reach <= q.x && box.min.y - reach <= q.y && q.x <= box.max.x + reach &&
-               q.y <= box.max.y + reach;
+        return contains(grown(box, reach), q);
     }
 };
 
@@ -295,13 +294,10 @@ struct DocView {
     bool near(const Rect& box, float mx, float my) const { return near(box, 0.0f, mx, my); }
     // The same for a box that reaches `doc_reach` further itself, in document units.
     bool near(const Rect& box, float doc_reach, float mx, float my) const {
-        const float gx = doc_reach + (mx + kRounding) * inv_zoom, gy = doc_reach + (my + kRounding) * inv_zoom;
-        return box.min.x - gx <= doc.max.x && box.min.y - gy <= doc.max.y && doc.min.x <= box.max.x + gx &&
-               doc.min.y <= box.max.y + gy;
+        const Point by{doc_reach + (mx + kRounding) * inv_zoom, doc_reach + (my + kRounding) * inv_zoom};
+        return overlaps(grown(box, by), doc);
     }
-    bool inside(const Rect& box) const {
-        return doc.min.x <= box.min.x && doc.min.y <= box.min.y && box.max.x <= doc.max.x && box.max.y <= doc.max.y;
-    }
+    bool inside(const Rect& box) const { return contains(doc, box); }
 };
 
 // What the connector pass works out once per frame.
