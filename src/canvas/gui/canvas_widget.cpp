@@ -870,6 +870,75 @@ bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(key, false); }
 
 bool key_down(ImGuiKey key) { return ImGui::IsKeyDown(key); }
 
+// The toolkit's answers for the canvas's one interactive item.
+struct CanvasItem {
+    bool released_on = false;  // the item was clicked (the button released on it) in this frame
+    bool hovered = false;
+    bool active = false;
+    bool focused = false;
+};
+
+// One interactive item over the whole region, sensing clicks, drags and keyboard focus.
+CanvasItem place_item(const Rect& r) {
+    ImGui::SetCursorScreenPos(im(r.min));
+    const ImVec2 size{std::max(r.width(), 1.0f), std::max(r.height(), 1.0f)};
+    CanvasItem item;
+    item.released_on = ImGui::InvisibleButton(
+        "##canvas", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
+    ImGui::SetItemKeyOwner(ImGuiKey_MouseWheelY);
+    item.hovered = ImGui::IsItemHovered();
+    item.active = ImGui::IsItemActive();
+    item.focused = ImGui::IsItemFocused();
+    return item;
+}
+
+// Wheel zoom, anchored at the pointer, or at the middle of the view without one. Ctrl with the
+// wheel is the toolkit's zoom gesture.
+void zoom_with_wheel(CanvasState& state, const Rect& r, Point origin, std::optional<Point> pointer) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const float s = io.KeyCtrl ? 0.0f : io.MouseWheel;
+    const float zf = io.KeyCtrl && io.MouseWheel != 0.0f ? std::pow(1.1f, io.MouseWheel) : 1.0f;
+    if (std::fabs(s) <= 0.1f && std::fabs(zf - 1.0f) <= 0.001f) return;
+    const float factor = std::fabs(zf - 1.0f) > 0.001f ? zf : (s > 0 ? 1.1f : 0.9f);
+    const float z_old = state.zoom;
+    state.zoom = std::min(3.5f, std::max(0.2f, z_old * factor));
+    const Point a = pointer ? *pointer : Point{(origin.x + r.max.x) / 2, (origin.y + r.max.y) / 2};
+    const Point doc{(a.x - origin.x - state.pan.x) / z_old, (a.y - origin.y - state.pan.y) / z_old};
+    state.pan = {a.x - origin.x - state.zoom * doc.x, a.y - origin.y - state.zoom * doc.y};
+}
+
+// Pan with the middle button, or with Space held while dragging.
+void pan_with_drag(CanvasState& state, const CanvasItem& item) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (item.hovered && item.active && (io.MouseDown[2] || (key_down(ImGuiKey_Space) && io.MouseDown[0])))
+        state.pan = state.pan + pt(io.MouseDelta);
+}
+
+// The frame's pointer input for the pointer rules; notes in the state whether the primary button
+// drags and is held, for the next frame.
+PointerInput read_pointer_input(CanvasState& state, const CanvasItem& item, std::optional<Point> pointer) {
+    const ImGuiIO& io = ImGui::GetIO();
+    PointerInput in;
+    in.p = pointer;
+    const bool dragging_now = item.active && io.MouseDown[0] && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    in.drag_started = dragging_now && !state.primary_dragging;
+    in.dragging = dragging_now;
+    in.drag_stopped = state.primary_dragging && !dragging_now;
+    state.primary_dragging = dragging_now;
+    state.primary_held = item.active && io.MouseDown[0];
+    if (in.drag_started) in.press = pt(io.MouseClickedPos[0]);
+    in.drag_delta = pt(io.MouseDelta);
+    in.shift = io.KeyShift;
+    const bool mouse_click = item.released_on && io.MouseReleased[0] && !ImGui::IsMouseDragPastThreshold(0);
+    in.double_click = mouse_click && io.MouseClickedLastCount[0] == 2;
+    in.click = mouse_click && !in.double_click;
+    // Space or Enter while the canvas has keyboard focus counts as a click at the pointer.
+    if (item.focused && !io.WantTextInput &&
+        (key_pressed(ImGuiKey_Space) || key_pressed(ImGuiKey_Enter) || key_pressed(ImGuiKey_KeypadEnter)))
+        in.click = true;
+    return in;
+}
+
 }  // namespace
 
 CanvasOutput show_canvas(const Rect& region, DiagramPage& page, CanvasState& state, CanvasScratch& scratch,
@@ -895,21 +964,11 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, Diag
 CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, DiagramPage& page, CanvasState& state,
                                       CanvasScratch& scratch, std::vector<uint64_t>& selection,
                                       std::optional<uint64_t>& selected_connector, const CanvasSettings& settings) {
-    ImGuiIO& io = ImGui::GetIO();
     static const ThemePalette kNoPalette{};
     const ThemePalette& palette = settings.palette ? *settings.palette : kNoPalette;
 
-    // One interactive item over the whole region.
     const Rect r = region;
-    ImGui::SetCursorScreenPos(im(r.min));
-    const ImVec2 size{std::max(r.width(), 1.0f), std::max(r.height(), 1.0f)};
-    const bool released_on_item = ImGui::InvisibleButton(
-        "##canvas", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
-    ImGui::SetItemKeyOwner(ImGuiKey_MouseWheelY);
-    const bool hovered = ImGui::IsItemHovered();
-    const bool active = ImGui::IsItemActive();
-    const bool focused = ImGui::IsItemFocused();
-
+    const CanvasItem item = place_item(r);
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->PushClipRect(im(r.min), im(r.max), true);
     const Rect clip{pt(list->GetClipRectMin()), pt(list->GetClipRectMax())};
@@ -918,40 +977,22 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, Diag
     const float ruler = settings.ruler_visibility == Visibility::Visible ? 22.0f : 0.0f;
     const Point origin{r.min.x + ruler, r.min.y + ruler};
     const bool have_pointer = ImGui::IsMousePosValid();
-    const Point mouse = pt(io.MousePos);
-
-    // Wheel zoom, anchored at the pointer. Ctrl with the wheel is the toolkit's zoom gesture.
-    if (hovered) {
-        const float s = io.KeyCtrl ? 0.0f : io.MouseWheel;
-        const float zf = io.KeyCtrl && io.MouseWheel != 0.0f ? std::pow(1.1f, io.MouseWheel) : 1.0f;
-        if (std::fabs(s) > 0.1f || std::fabs(zf - 1.0f) > 0.001f) {
-            const float factor = std::fabs(zf - 1.0f) > 0.001f ? zf : (s > 0 ? 1.1f : 0.9f);
-            const float z_old = state.zoom;
-            state.zoom = std::min(3.5f, std::max(0.2f, z_old * factor));
-            const Point a = have_pointer ? mouse : Point{(origin.x + r.max.x) / 2, (origin.y + r.max.y) / 2};
-            const Point doc{(a.x - origin.x - state.pan.x) / z_old, (a.y - origin.y - state.pan.y) / z_old};
-            state.pan = {a.x - origin.x - state.zoom * doc.x, a.y - origin.y - state.zoom * doc.y};
-        }
-    }
-
-    // Pan with the middle button, or with Space held while dragging.
-    const bool space_down = key_down(ImGuiKey_Space);
-    if (hovered && active && (io.MouseDown[2] || (space_down && io.MouseDown[0])))
-        state.pan = state.pan + pt(io.MouseDelta);
-
+    const Point mouse = pt(ImGui::GetIO().MousePos);
+    const std::optional<Point> pointer = have_pointer ? std::optional<Point>(mouse) : std::nullopt;
+    if (item.hovered) zoom_with_wheel(state, r, origin, pointer);
+    pan_with_drag(state, item);
     const View view{origin, state.pan, state.zoom};
     if (have_pointer) state.cursor = view.to_doc(mouse);
 
     Frame f{page, state, selection, selected_connector, settings, palette, painter, scratch, r, clip, view, {}};
     // Ports are hovered only where the toolkit sees the pointer over the canvas: not through a
     // window above it, nor while a modal window takes all input.
-    const bool pointer_on_canvas = have_pointer && hovered;
-    // Both rebuilt on every frame, in storage kept from the last one.
+    const bool pointer_on_canvas = have_pointer && item.hovered;
     // Rebuilt on every frame, in the caller's storage, which refers to no page once the frame is
     // done.
     const ReleasePage release_page{scratch};
     ShapePass& pass = scratch.pass;
-    pass_over_shapes(f, pointer_on_canvas ? std::optional<Point>(mouse) : std::nullopt, pass);
+    pass_over_shapes(f, pointer_on_canvas ? pointer : std::nullopt, pass);
     const ShapeIndex& index = scratch.index;
     scratch.index.rebuild(page.shapes, pass.ids);
 
@@ -967,25 +1008,7 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, Diag
                                                               : std::nullopt;
     paint_port_markers(f);
 
-    PointerInput in;
-    if (have_pointer) in.p = mouse;
-    const bool dragging_now = active && io.MouseDown[0] && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
-    in.drag_started = dragging_now && !state.primary_dragging;
-    in.dragging = dragging_now;
-    in.drag_stopped = state.primary_dragging && !dragging_now;
-    state.primary_dragging = dragging_now;
-    state.primary_held = active && io.MouseDown[0];
-    if (in.drag_started) in.press = pt(io.MouseClickedPos[0]);
-    in.drag_delta = pt(io.MouseDelta);
-    in.shift = io.KeyShift;
-    const bool mouse_click = released_on_item && io.MouseReleased[0] && !ImGui::IsMouseDragPastThreshold(0);
-    in.double_click = mouse_click && io.MouseClickedLastCount[0] == 2;
-    in.click = mouse_click && !in.double_click;
-    // Space or Enter while the canvas has keyboard focus counts as a click at the pointer.
-    if (focused && !io.WantTextInput &&
-        (key_pressed(ImGuiKey_Space) || key_pressed(ImGuiKey_Enter) || key_pressed(ImGuiKey_KeypadEnter)))
-        in.click = true;
-    run_pointer_rules(f, index, in);
+    run_pointer_rules(f, index, read_pointer_input(state, item, pointer));
 
     // The rulers go over everything, the canvas content included.
     if (ruler > 0) paint_rulers(f);
