@@ -10,6 +10,7 @@
 #include "app/gui/fonts.h"
 #include "app/gui/fonts_charset.h"
 #include "app/gui/headless.h"
+#include "base/utf8.h"
 
 namespace tolvane {
 namespace {
@@ -37,7 +38,7 @@ DiagramDocument many_characters_drawing() {
     char32_t next = 0x4E00;
     for (int i = 0; i < 500; ++i) {
         std::string text;
-        for (int k = 0; k < 10; ++k) fonts::append_utf8(text, next++);
+        for (int k = 0; k < 10; ++k) append_utf8(text, next++);
         // All in view of the canvas at 100 %, the texts overlapping.
         const float x = static_cast<float>(i % 20) * 38.0f;
         const float y = static_cast<float>(i / 20) * 20.0f;
@@ -70,7 +71,7 @@ void BM_FrameWithFiveThousandCharacters(benchmark::State& state) {
     ImFontBaked* baked = ImGui::GetFont()->GetFontBaked(ImGui::GetFont()->LegacySize);
     int missing = 0;
     for (const DiagramShape& s : app.document.pages[0].shapes)
-        for (char32_t c : fonts::decode_utf8(s.text)) missing += !baked->FindGlyphNoFallback(static_cast<ImWchar>(c));
+        for (char32_t c : decode_utf8(s.text, Utf8Replacement::EachByte)) missing += !baked->FindGlyphNoFallback(static_cast<ImWchar>(c));
     state.counters["tex_width"] = tex ? tex->Width : 0;
     state.counters["tex_height"] = tex ? tex->Height : 0;
     state.counters["missing_glyphs"] = missing;

@@ -25,6 +25,7 @@
 #include "app/gui/headless.h"
 #include "exchange/exchange.h"
 #include "wizard/templates.h"
+#include "base/utf8.h"
 
 extern char** environ;
 
@@ -63,7 +64,7 @@ double ms_since(Clock::time_point t) { return std::chrono::duration<double, std:
 // `count` kanji from `first` on, skipping none (U+5000 and above are outside the start-up set).
 std::string kanji_run(char32_t first, int count) {
     std::string s;
-    for (int i = 0; i < count; ++i) fonts::append_utf8(s, first + static_cast<char32_t>(i));
+    for (int i = 0; i < count; ++i) append_utf8(s, first + static_cast<char32_t>(i));
     return s;
 }
 

@@ -28,6 +28,8 @@ struct CanvasSettings {
     Visibility grid_visibility = Visibility::Visible;
     SnapMode snap_mode = SnapMode::Enabled;
     Visibility ruler_visibility = Visibility::Visible;
+    // The fonts' line height per em, for laying out the painter's texts (the font layer's).
+    float line_height_per_em = 1.0f;
     // Paint every primitive as it is, without the simplifications that cannot be seen (a curve's
     // samples closer than a few pixels, shapes smaller than a pixel): the picture's reference.
     bool full_detail = false;

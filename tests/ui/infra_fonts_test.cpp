@@ -10,6 +10,7 @@
 #include "app/gui/headless.h"
 #include "app/gui/ui.h"
 #include "platform/files.h"
+#include "base/utf8.h"
 
 using namespace tolvane;
 
@@ -17,7 +18,7 @@ namespace {
 
 std::string utf8(char32_t c) {
     std::string s;
-    fonts::append_utf8(s, c);
+    append_utf8(s, c);
     return s;
 }
 

@@ -17,6 +17,7 @@
 #include "canvas/gui/draw_list_painter.h"
 #include "model/json_format.h"
 #include "platform/files.h"
+#include "base/utf8.h"
 
 namespace tolvane {
 namespace {
@@ -36,7 +37,7 @@ const char* const kTexts[] = {
 
 std::string utf8(char32_t c) {
     std::string s;
-    fonts::append_utf8(s, c);
+    append_utf8(s, c);
     return s;
 }
 
@@ -111,7 +112,7 @@ TEST_F(TextPathsTest, EveryCharacterIsDrawnFromARealGlyphAndShownWhole) {
 
         const fonts::RegisteredFonts* reg = fonts::registered_fonts();
         ASSERT_NE(reg, nullptr);
-        for (char32_t c : fonts::decode_utf8(text)) {
+        for (char32_t c : decode_utf8(text, Utf8Replacement::EachByte)) {
             if (c < 0x80) continue;
             for (ImFont* font : {reg->regular, reg->bold})
                 EXPECT_NE(font->GetFontBaked(font->LegacySize)->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
@@ -182,7 +183,7 @@ TEST_F(TextPathsTest, TypingAfterAstralCharactersKeepsEveryByte) {
 std::vector<std::string> all_texts() {
     std::vector<std::string> texts(std::begin(kTexts), std::end(kTexts));
     std::string kanji;
-    for (char32_t c = 0x6000; c < 0x6000 + 2000; ++c) fonts::append_utf8(kanji, c);
+    for (char32_t c = 0x6000; c < 0x6000 + 2000; ++c) append_utf8(kanji, c);
     texts.push_back(kanji);
     texts.push_back("💾📂📄🪄🧲🧹✏⚙ℹ↩↪☑⚡✋✨❌🗑📋🎨🔷📐📝🔗💡🔍⬅➡⬆⬇↔↕⚠✓●");
     texts.push_back("𠀂");
@@ -209,7 +210,7 @@ TEST_F(TextPathsTest, EveryTextIsDrawnAndKeptThroughEveryFieldAndEsc) {
         h->frames(3);
         ImFont* regular = fonts::registered_fonts()->regular;
         ImFontBaked* baked = regular->GetFontBaked(regular->LegacySize);
-        for (char32_t ch : fonts::decode_utf8(text)) {
+        for (char32_t ch : decode_utf8(text, Utf8Replacement::EachByte)) {
             if (baked->FindGlyphNoFallback(static_cast<ImWchar>(ch))) continue;
             // Only a character that no installed face has may be the missing-glyph mark.
             EXPECT_TRUE(platform_faces_for_character(ch).empty())
@@ -270,7 +271,7 @@ TEST_F(TextPathsTest, ShapeTextAt200PercentIsRasterisedAtItsSize) {
     const ImTextureData* tex = h->io().Fonts->TexData;
     ASSERT_NE(tex, nullptr);
     const ImDrawData* data = ImGui::GetDrawData();
-    for (char32_t c : fonts::decode_utf8("髙高𠮷吉")) {
+    for (char32_t c : decode_utf8("髙高𠮷吉", Utf8Replacement::EachByte)) {
         const ImFontGlyph* g = baked->FindGlyphNoFallback(static_cast<ImWchar>(c));
         ASSERT_NE(g, nullptr) << utf8(c);
         // Rasterised one to one at the baked size.
@@ -308,7 +309,7 @@ TEST_F(TextPathsTest, CanvasTextEmIsItsSize) {
     h->frame();
     h->frame([] {
         ImDrawList list(ImGui::GetDrawListSharedData());
-        DrawListPainter painter(&list);
+        DrawListPainter painter(&list, fonts::line_height_per_em());
         for (float size : {8.0f, 14.0f, 48.0f}) {
             const Point s = painter.text_size(size, "ああああああああああ");
             EXPECT_NEAR(s.x, 10.0f * size, 0.05f * size) << size;

@@ -86,6 +86,7 @@ void show_canvas_panel(const ThemePalette& palette, EditorApp& app) {
     settings.grid_visibility = app.config.grid_visibility;
     settings.snap_mode = app.config.snap_mode;
     settings.ruler_visibility = app.config.ruler_visibility;
+    settings.line_height_per_em = fonts::line_height_per_em();
 
     // A move or a resize can start only while the canvas holds the primary button and no drag
     // runs yet: only those frames copy the drawing for its snapshot, not the frames of a drag or

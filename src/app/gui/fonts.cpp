@@ -13,7 +13,6 @@
 #include <memory>
 #include <set>
 
-#include "canvas/gui/draw_list_painter.h"
 #include "platform/files.h"
 
 namespace tolvane::fonts {
@@ -368,7 +367,6 @@ RegisteredFonts register_font_candidates(ImFontAtlas& atlas, const std::vector<F
         reg.line_per_em = size / baked->GetCharAdvance(0x3000);
     reg.missing.clear();
     registrations()[&atlas] = std::move(owned);
-    set_painter_text_fonts({[] { return line_height_per_em(); }});
     return r;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 helpers and the scan that collects the characters of the project's string literals, used
+// The scan that collects the characters of the project's string literals, used
 // by the tests that check every character of the UI texts is drawn.
 #include <filesystem>
 #include <string>
@@ -7,10 +7,6 @@
 #include <vector>
 
 namespace tolvane::fonts {
-
-// Decodes UTF-8; a malformed sequence yields U+FFFD for its first byte.
-std::u32string decode_utf8(std::string_view text);
-void append_utf8(std::string& out, char32_t c);
 
 // The non-ASCII characters inside string and character literals of C++ source text.
 void collect_literal_characters(std::string_view source, std::vector<char32_t>& out);

@@ -944,7 +944,7 @@ PointerInput read_pointer_input(CanvasState& state, const CanvasItem& item, std:
 CanvasOutput show_canvas(const Rect& region, DiagramPage& page, CanvasState& state, CanvasScratch& scratch,
                          std::vector<uint64_t>& selection, std::optional<uint64_t>& selected_connector,
                          const CanvasSettings& settings) {
-    DrawListPainter painter(ImGui::GetWindowDrawList());
+    DrawListPainter painter(ImGui::GetWindowDrawList(), settings.line_height_per_em);
     return show_canvas_with_painter(painter, region, page, state, scratch, selection, selected_connector, settings);
 }
 

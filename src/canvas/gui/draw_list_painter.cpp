@@ -225,16 +225,10 @@ void stroke_open(ImDrawList* list, const ImVec2* points, int count, ImU32 col, f
 // less than half a point, and square corners cost a fraction of rounded ones.
 float visible_rounding(float rounding) { return rounding < 1.5f ? 0.0f : rounding; }
 
-PainterTextFonts g_text_fonts;
-
-// ImGui's font size for a text whose em is `size`.
-float line_size(float size) { return g_text_fonts.line_height_per_em ? size * g_text_fonts.line_height_per_em() : size; }
-
 }  // namespace
 
-void set_painter_text_fonts(const PainterTextFonts& fonts) { g_text_fonts = fonts; }
-
-DrawListPainter::DrawListPainter(ImDrawList* list, ImFont* font) : list_(list), font_(font) {}
+DrawListPainter::DrawListPainter(ImDrawList* list, float line_height_per_em, ImFont* font)
+    : list_(list), line_height_per_em_(line_height_per_em), font_(font) {}
 
 void DrawListPainter::fill_rect(Rect r, uint32_t color, float rounding) {
     list_->AddRectFilled(iv(r.min), iv(r.max), color, visible_rounding(rounding));

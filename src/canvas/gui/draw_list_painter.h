@@ -9,19 +9,14 @@
 
 namespace tolvane {
 
-// The font layer's side of painting text: a painter's text size is the em, while ImGui sizes a
-// font by its line height. Set by the font registration. (Dear ImGui rasterises a text at its
-// size rounded to whole pixels and scales that by less than half a pixel, so a continuous zoom
-// meets one rasterised size per pixel, not one per frame.)
-struct PainterTextFonts {
-    float (*line_height_per_em)() = nullptr;
-};
-void set_painter_text_fonts(const PainterTextFonts& fonts);
-
 class DrawListPainter final : public Painter {
 public:
-    // Text is laid out in `font` (the current font when null).
-    explicit DrawListPainter(ImDrawList* list, ImFont* font = nullptr);
+    // Text is laid out in `font` (the current font when null). A painter's text size is the em,
+    // while Dear ImGui sizes a font by its line height: `line_height_per_em` is the fonts' ratio
+    // of the two, which the font layer gives. (Dear ImGui rasterises a text at its size rounded
+    // to whole pixels and scales that by less than half a pixel, so a continuous zoom meets one
+    // rasterised size per pixel, not one per frame.)
+    explicit DrawListPainter(ImDrawList* list, float line_height_per_em = 1.0f, ImFont* font = nullptr);
 
     void fill_rect(Rect r, uint32_t color, float rounding) override;
     void fill_rects(std::span<const Rect> rects, std::span<const uint32_t> colors) override;
@@ -40,7 +35,11 @@ public:
     ImDrawList* draw_list() const { return list_; }
 
 private:
+    // Dear ImGui's font size for a text whose em is `size`.
+    float line_size(float size) const { return size * line_height_per_em_; }
+
     ImDrawList* list_;
+    float line_height_per_em_;
     ImFont* font_;
     std::vector<ImVec2> scratch_;  // a polyline's points, reused between calls
 };
