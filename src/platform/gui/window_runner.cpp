@@ -17,6 +17,8 @@
 #endif
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <cfloat>
 #include <cmath>
 
@@ -206,12 +208,40 @@ void render_frame(GLFWwindow* window) {
     glfwSwapBuffers(window);
 }
 
-}  // namespace
+// The window, its OpenGL context and Dear ImGui on it: set up by the constructor (error() tells
+// what could not be started), torn down by the destructor in the reverse order. `options` must
+// outlive the session.
+class WindowSession {
+public:
+    explicit WindowSession(const WindowOptions& options);
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
 
-Status run_window(const WindowOptions& options, const AppFactory& factory) {
-    GlfwSession glfw;
-    if (!glfw.ok) return Status::fail("ウィンドウシステムを初期化できません" + glfw_error_text());
+    const std::string& error() const { return error_; }
+    ImGuiContext* gui() const { return context_; }
 
+    // One step: waits for input when idle, then, unless the window is minimised, one frame of the
+    // app, rendered. False once the window is to close.
+    bool frame(WindowApp& app);
+
+private:
+    const WindowOptions& options_;
+    std::string error_;
+    GlfwSession glfw_;
+    GLFWwindow* window_ = nullptr;
+    ImGuiContext* context_ = nullptr;
+    DrawDataSplitter splitter_;
+    std::optional<WindowWatch> watch_;  // from the first frame on, after the app was made
+    Viewport viewport_;
+    ChordGuard chords_;
+};
+
+WindowSession::WindowSession(const WindowOptions& options) : options_(options) {
+    if (!glfw_.ok) {
+        error_ = "ウィンドウシステムを初期化できません" + glfw_error_text();
+        return;
+    }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
 #ifdef __APPLE__
@@ -227,126 +257,142 @@ Status run_window(const WindowOptions& options, const AppFactory& factory) {
     // and X11 scale it, and Windows again when it moves to a monitor of another scale).
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     const std::string first_title = options.title.empty() ? options.app_name : options.title;
-    GLFWwindow* window =
-        glfwCreateWindow(options.inner_width, options.inner_height, first_title.c_str(), nullptr, nullptr);
-    if (!window) return Status::fail("OpenGL 3 のウィンドウを作成できません" + glfw_error_text());
-    glfwMakeContextCurrent(window);
+    window_ = glfwCreateWindow(options.inner_width, options.inner_height, first_title.c_str(), nullptr, nullptr);
+    if (!window_) {
+        error_ = "OpenGL 3 のウィンドウを作成できません" + glfw_error_text();
+        return;
+    }
+    glfwMakeContextCurrent(window_);
     glfwSwapInterval(1);
-    g_scale = content_scale(window);
-    set_size_limits(window, options);
+    g_scale = content_scale(window_);
+    set_size_limits(window_, options);
     if (options.icon.width > 0 && options.icon.height > 0 &&
         options.icon.rgba.size() == static_cast<size_t>(options.icon.width) * options.icon.height * 4) {
         GLFWimage image{options.icon.width, options.icon.height, const_cast<unsigned char*>(options.icon.rgba.data())};
-        glfwSetWindowIcon(window, 1, &image);  // unsupported on some platforms (Wayland): ignored there
+        glfwSetWindowIcon(window_, 1, &image);  // unsupported on some platforms (Wayland): ignored there
     }
 
     // Our callbacks first: the backend chains to them, so every input also schedules frames.
-    glfwSetKeyCallback(window, on_key);
-    glfwSetCharCallback(window, on_char);
-    glfwSetMouseButtonCallback(window, on_mouse_button);
-    glfwSetCursorPosCallback(window, on_cursor_pos);
-    glfwSetScrollCallback(window, on_scroll);
-    glfwSetCursorEnterCallback(window, on_cursor_enter);
-    glfwSetWindowFocusCallback(window, on_focus);
-    glfwSetWindowSizeCallback(window, on_size);
-    glfwSetWindowRefreshCallback(window, on_refresh);
-    glfwSetWindowCloseCallback(window, on_close);
+    glfwSetKeyCallback(window_, on_key);
+    glfwSetCharCallback(window_, on_char);
+    glfwSetMouseButtonCallback(window_, on_mouse_button);
+    glfwSetCursorPosCallback(window_, on_cursor_pos);
+    glfwSetScrollCallback(window_, on_scroll);
+    glfwSetCursorEnterCallback(window_, on_cursor_enter);
+    glfwSetWindowFocusCallback(window_, on_focus);
+    glfwSetWindowSizeCallback(window_, on_size);
+    glfwSetWindowRefreshCallback(window_, on_refresh);
+    glfwSetWindowCloseCallback(window_, on_close);
 
     IMGUI_CHECKVERSION();
-    ImGuiContext* context = ImGui::CreateContext();
+    context_ = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing is stored through the runner
     io.LogFilename = nullptr;
     ImGui::StyleColorsLight();
-    ImGui_ImplGlfw_InitForOpenGL(window, true);
-    glfwSetCursorPosCallback(window, on_cursor_pos_in_points);  // instead of the backend's; it chains to ours
+    ImGui_ImplGlfw_InitForOpenGL(window_, true);
+    glfwSetCursorPosCallback(window_, on_cursor_pos_in_points);  // instead of the backend's; it chains to ours
     ImGuiPlatformIO& platform = ImGui::GetPlatformIO();
     g_ime_in_pixels = platform.Platform_SetImeDataFn;
     if (g_ime_in_pixels) platform.Platform_SetImeDataFn = ime_in_points;
-    g_window = window;
+    g_window = window_;
     ImGui_ImplOpenGL3_Init("#version 130");
     // The backend claims vertex offsets only from OpenGL 3.2 on; below that Dear ImGui would
     // assert on a draw list past 65,536 vertices, so claim them and split the lists ourselves.
-    DrawDataSplitter splitter;
     g_splitter = nullptr;
     if (!(io.BackendFlags & ImGuiBackendFlags_RendererHasVtxOffset)) {
         io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        g_splitter = &splitter;
+        g_splitter = &splitter_;
     }
-
-    CreationContext creation{context};
-    std::unique_ptr<WindowApp> app = factory(creation);
 
     g_frames_after_input = options.frames_after_input > 0 ? options.frames_after_input : 1;
     g_frames_left = g_frames_after_input;
-    WindowWatch watch(window);
-    Viewport viewport;
-    viewport.set_title(first_title);
-    bool running = app != nullptr;
-    ChordGuard chords;
-    while (running) {
-        if (g_frames_left > 0 || chords.waiting()) {
-            glfwPollEvents();
-        } else {
-            // Idle: wake for input, or now and then for time-driven widgets (caret blink).
-            glfwWaitEventsTimeout(0.5);
-        }
-        if (g_frames_left > 0) --g_frames_left;
+    viewport_.set_title(first_title);
+}
 
-        // A window destroyed from outside ends the program as a close would, without a frame
-        // that could not be shown; a zero-sized one (minimised) skips frames until it is back,
-        // unless a close is asked for, which the app must still see.
-        watch.arm();
-        int width = 0, height = 0;
-        glfwGetWindowSize(window, &width, &height);
-        if (watch.lost()) break;
-        const bool close_requested = glfwWindowShouldClose(window) == GLFW_TRUE;
-        if ((width <= 0 || height <= 0) && !close_requested) {
-            g_frames_left = 0;
-            continue;
-        }
-        viewport.begin_frame(close_requested);
-        app->between_frames();
-        const float scale = content_scale(window);
-        if (scale != g_scale) {  // moved to a monitor of another scale
-            g_scale = scale;
-            set_size_limits(window, options);
-        }
-        ImGui_ImplOpenGL3_NewFrame();
-        const unsigned int first_backend_event = ImGui::GetCurrentContext()->InputEventsNextEventId;
-        ImGui_ImplGlfw_NewFrame();
-        pointer_read_by_backend_in_points(first_backend_event);
-        // Points for the interface, pixels for the framebuffer (fonts are rasterised for these).
-        const ImVec2 pixels = io.DisplaySize, framebuffer_scale = io.DisplayFramebufferScale;
-        io.DisplaySize = ImVec2(pixels.x / g_scale, pixels.y / g_scale);
-        io.DisplayFramebufferScale = ImVec2(framebuffer_scale.x * g_scale, framebuffer_scale.y * g_scale);
-        chords.before_new_frame();
-        ImGui::NewFrame();
-        chords.after_new_frame();
-        app->update(viewport);
-        if (viewport.title_changed()) glfwSetWindowTitle(window, viewport.title().c_str());
-        render_frame(window);
-
-        if (close_requested && viewport.close_cancelled()) {
-            glfwSetWindowShouldClose(window, GLFW_FALSE);
-            g_frames_left = g_frames_after_input;
-        } else if (close_requested) {
-            running = false;
-        }
-        if (viewport.close_asked()) {
-            glfwSetWindowShouldClose(window, GLFW_TRUE);
-            g_frames_left = g_frames_after_input;  // the next frame reports the request
-        }
-        if (viewport.repaint_requested()) g_frames_left = std::max(g_frames_left, 1);
+WindowSession::~WindowSession() {
+    if (context_) {
+        g_splitter = nullptr;
+        g_window = nullptr;
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplGlfw_Shutdown();
+        ImGui::DestroyContext(context_);
     }
+    if (window_) glfwDestroyWindow(window_);
+    // Then the members: the watch collects the errors of the teardown on a lost window, and GLFW
+    // ends last.
+}
 
-    app.reset();
-    g_splitter = nullptr;
-    g_window = nullptr;
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplGlfw_Shutdown();
-    ImGui::DestroyContext(context);
-    glfwDestroyWindow(window);
+bool WindowSession::frame(WindowApp& app) {
+    if (!watch_) watch_.emplace(window_);
+    if (g_frames_left > 0 || chords_.waiting()) {
+        glfwPollEvents();
+    } else {
+        // Idle: wake for input, or now and then for time-driven widgets (caret blink).
+        glfwWaitEventsTimeout(0.5);
+    }
+    if (g_frames_left > 0) --g_frames_left;
+
+    // A window destroyed from outside ends the program as a close would, without a frame that
+    // could not be shown; a zero-sized one (minimised) skips frames until it is back, unless a
+    // close is asked for, which the app must still see.
+    watch_->arm();
+    int width = 0, height = 0;
+    glfwGetWindowSize(window_, &width, &height);
+    if (watch_->lost()) return false;
+    const bool close_requested = glfwWindowShouldClose(window_) == GLFW_TRUE;
+    if ((width <= 0 || height <= 0) && !close_requested) {
+        g_frames_left = 0;
+        return true;
+    }
+    viewport_.begin_frame(close_requested);
+    app.between_frames();
+    const float scale = content_scale(window_);
+    if (scale != g_scale) {  // moved to a monitor of another scale
+        g_scale = scale;
+        set_size_limits(window_, options_);
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    ImGui_ImplOpenGL3_NewFrame();
+    const unsigned int first_backend_event = ImGui::GetCurrentContext()->InputEventsNextEventId;
+    ImGui_ImplGlfw_NewFrame();
+    pointer_read_by_backend_in_points(first_backend_event);
+    // Points for the interface, pixels for the framebuffer (fonts are rasterised for these).
+    const ImVec2 pixels = io.DisplaySize, framebuffer_scale = io.DisplayFramebufferScale;
+    io.DisplaySize = ImVec2(pixels.x / g_scale, pixels.y / g_scale);
+    io.DisplayFramebufferScale = ImVec2(framebuffer_scale.x * g_scale, framebuffer_scale.y * g_scale);
+    chords_.before_new_frame();
+    ImGui::NewFrame();
+    chords_.after_new_frame();
+    app.update(viewport_);
+    if (viewport_.title_changed()) glfwSetWindowTitle(window_, viewport_.title().c_str());
+    render_frame(window_);
+
+    bool running = true;
+    if (close_requested && viewport_.close_cancelled()) {
+        glfwSetWindowShouldClose(window_, GLFW_FALSE);
+        g_frames_left = g_frames_after_input;
+    } else if (close_requested) {
+        running = false;
+    }
+    if (viewport_.close_asked()) {
+        glfwSetWindowShouldClose(window_, GLFW_TRUE);
+        g_frames_left = g_frames_after_input;  // the next frame reports the request
+    }
+    if (viewport_.repaint_requested()) g_frames_left = std::max(g_frames_left, 1);
+    return running;
+}
+
+}  // namespace
+
+Status run_window(const WindowOptions& options, const AppFactory& factory) {
+    WindowSession session(options);
+    if (!session.error().empty()) return Status::fail(session.error());
+    CreationContext creation{session.gui()};
+    // Made after the session and so ended before it: the app goes before Dear ImGui and the window.
+    std::unique_ptr<WindowApp> app = factory(creation);
+    while (app && session.frame(*app)) {
+    }
     return Status::ok();
 }
 
