@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <system_error>
+#include <unordered_set>
 
 #include "app/editor_app.h"
 #include "exchange/exchange.h"
@@ -12,8 +13,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool contains(const std::vector<uint64_t>& ids, uint64_t id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
+// The selection as a set, so that a command over a page costs its size, not size × selection.
+class IdSet {
+public:
+    explicit IdSet(const std::vector<uint64_t>& ids) : ids_(ids.begin(), ids.end()) {}
+    bool contains(uint64_t id) const { return ids_.count(id) != 0; }
+
+private:
+    std::unordered_set<uint64_t> ids_;
+};
+
+// Appends a snapshot, dropping the oldest ones past the limit.
+void append_snapshot(std::vector<DiagramDocument>& stack, DiagramDocument snapshot) {
+    stack.push_back(std::move(snapshot));
+    if (stack.size() > kUndoLimit)
+        stack.erase(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(stack.size() - kUndoLimit));
 }
 
 std::string format1(std::string_view pattern, std::string_view value) {
@@ -69,10 +83,10 @@ EditorApp new_editor_state() {
     return app;
 }
 
-void EditorApp::push_undo_snapshot() {
-    undo_stack.push_back(document);
-    // One out for one in: a stack the canvas grew past the limit keeps its length.
-    if (undo_stack.size() > kUndoLimit) undo_stack.erase(undo_stack.begin());
+void EditorApp::push_undo_snapshot() { push_undo_snapshot(document); }
+
+void EditorApp::push_undo_snapshot(DiagramDocument before) {
+    append_snapshot(undo_stack, std::move(before));
     redo_stack.clear();
 }
 
@@ -82,7 +96,7 @@ namespace {
 void step_history(EditorApp& app, std::vector<DiagramDocument>& from, std::vector<DiagramDocument>& to) {
     DiagramDocument snapshot = std::move(from.back());
     from.pop_back();
-    to.push_back(std::move(app.document));
+    append_snapshot(to, std::move(app.document));
     app.document = std::move(snapshot);
     app.selection.clear();
     app.selected_connector.reset();
@@ -159,10 +173,11 @@ void EditorApp::align_selection(AlignMode mode) {
     }
     push_undo_snapshot();
     DiagramPage& page = current_page_mut(document);
+    const IdSet selected(selection);
     float left = 0, right = 0, top = 0, bottom = 0;
     bool any = false;
     for (const DiagramShape& s : page.shapes) {
-        if (!contains(selection, s.id)) continue;
+        if (!selected.contains(s.id)) continue;
         if (!any) {
             left = s.x, right = s.x + s.width, top = s.y, bottom = s.y + s.height;
             any = true;
@@ -174,7 +189,7 @@ void EditorApp::align_selection(AlignMode mode) {
         }
     }
     for (DiagramShape& s : page.shapes) {
-        if (!contains(selection, s.id)) continue;
+        if (!selected.contains(s.id)) continue;
         switch (mode) {
             case AlignMode::Left: s.x = left; break;
             case AlignMode::Center: s.x = (left + right) / 2.0f - s.width / 2.0f; break;
@@ -193,9 +208,10 @@ void EditorApp::delete_selection() {
     push_undo_snapshot();
     DiagramPage& page = current_page_mut(document);
     if (!selection.empty()) {
-        std::erase_if(page.shapes, [&](const DiagramShape& s) { return contains(selection, s.id); });
+        const IdSet selected(selection);
+        std::erase_if(page.shapes, [&](const DiagramShape& s) { return selected.contains(s.id); });
         std::erase_if(page.connectors, [&](const DiagramConnector& c) {
-            return contains(selection, c.from_shape_id) || contains(selection, c.to_shape_id);
+            return selected.contains(c.from_shape_id) || selected.contains(c.to_shape_id);
         });
         selection.clear();
     }
@@ -213,8 +229,9 @@ void EditorApp::duplicate_selection() {
     push_undo_snapshot();
     DiagramPage& page = current_page_mut(document);
     std::vector<DiagramShape> copies;
+    const IdSet selected(selection);
     for (const DiagramShape& s : page.shapes)
-        if (contains(selection, s.id)) copies.push_back(s);
+        if (selected.contains(s.id)) copies.push_back(s);
     std::vector<uint64_t> new_ids;
     for (DiagramShape& copy : copies) {
         copy.id = document.next_id++;

@@ -105,8 +105,11 @@ struct EditorApp {
     EditorDialogs* dialogs = nullptr;   // file dialogs; none means every dialog counts as cancelled
     bool close_requested = false;       // set by the Exit action; the frame loop closes the window
 
-    // Undo history. Commands trim the stack to kUndoLimit; canvas gestures do not.
+    // Undo history, at most kUndoLimit snapshots on each stack (the oldest go first).
+    // push_undo_snapshot records the current drawing, or the one given (a canvas gesture's
+    // drawing before it began), and empties the redo stack.
     void push_undo_snapshot();
+    void push_undo_snapshot(DiagramDocument before);
     void undo();
     void redo();
 

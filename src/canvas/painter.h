@@ -49,8 +49,10 @@ public:
 };
 
 // Dashes of 8 points with gaps of 5 along every segment, starting again at each corner;
-// segments shorter than 1 point are skipped.
-void paint_dashed_polyline(Painter& painter, std::span<const Point> points, uint32_t color, float width);
+// segments shorter than 1 point are skipped. Only the dashes that can reach `visible` are
+// painted, so a line far longer than the view costs what the view shows of it.
+void paint_dashed_polyline(Painter& painter, std::span<const Point> points, uint32_t color, float width,
+                           const Rect& visible);
 
 // One arrow head at `tip` for a segment coming from `from`; nothing for segments under 1 point
 // or for NoArrow. Its length is clamp(10 zoom, 6, 18).

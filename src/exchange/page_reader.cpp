@@ -1,6 +1,7 @@
 #include "exchange/page_reader.h"
 
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -58,9 +59,15 @@ std::optional<float> cell_number(const ShapeRecord& r, const char* name) {
     return v ? parse_decimal(*v) : std::nullopt;
 }
 
-// Raises a value to its minimum; a value that is not finite also takes the minimum, so a
-// huge or infinite cell cannot put an unsaveable number into the drawing.
-float at_least(float v, float minimum) { return std::isfinite(v) && v >= minimum ? v : minimum; }
+// An infinity becomes the largest float of its sign, as the JSON reader reads a number beyond
+// the float range, so no cell puts an unsaveable number into the drawing.
+float saturated(float v) { return std::isinf(v) ? std::copysign(FLT_MAX, v) : v; }
+
+// Raises a value to its minimum; not-a-number also takes the minimum.
+float at_least(float v, float minimum) {
+    v = saturated(v);
+    return v >= minimum ? v : minimum;
+}
 
 bool is_used_cell(std::string_view n) {
     static constexpr std::string_view kUsed[] = {"BeginX", "ObjType", "Width", "Height", "PinX",
@@ -109,8 +116,8 @@ void convert_shape(const ShapeRecord& r, float page_h, DiagramPage& page) {
     auto py = cell_number(r, "PinY");
     s.width = w ? at_least(*w * 96.0f, 40.0f) : 140.0f;
     s.height = h ? at_least(*h * 96.0f, 32.0f) : 72.0f;
-    float cx = px ? *px * 96.0f : 200.0f;
-    float cy = py ? page_h - *py * 96.0f : 200.0f;
+    float cx = px ? saturated(*px * 96.0f) : 200.0f;
+    float cy = py ? saturated(page_h - saturated(*py * 96.0f)) : 200.0f;
     s.x = at_least(cx - s.width / 2.0f, 16.0f);
     s.y = at_least(cy - s.height / 2.0f, 16.0f);
     auto take_color = [&](const char* name, ColorRgba& target) {

@@ -100,7 +100,7 @@ TEST_F(CommandsTest, StartsWithTemplateZeroAndTheWelcomeText) {
     EXPECT_TRUE(new_editor_state().wizard_hidden);
 }
 
-TEST_F(CommandsTest, UndoKeepsFortyCommandSnapshotsButNeverShrinksALongerStack) {
+TEST_F(CommandsTest, HistoryKeepsFortySnapshotsFromCommandsGesturesUndoAndRedo) {
     for (int i = 0; i < 41; ++i) {
         app.document.title = std::to_string(i);
         app.push_undo_snapshot();
@@ -108,11 +108,38 @@ TEST_F(CommandsTest, UndoKeepsFortyCommandSnapshotsButNeverShrinksALongerStack) 
     ASSERT_EQ(app.undo_stack.size(), 40u);
     EXPECT_EQ(app.undo_stack.front().title, "1");
 
-    // Canvas gestures append without trimming; one command then drops exactly one.
-    for (int i = 0; i < 5; ++i) app.undo_stack.push_back(app.document);
-    app.push_undo_snapshot();
-    EXPECT_EQ(app.undo_stack.size(), 45u);
-    EXPECT_EQ(app.undo_stack.front().title, "2");
+    // 45 canvas gestures: each records the drawing before it, the oldest snapshots go.
+    for (int i = 41; i < 86; ++i) {
+        DiagramDocument before = app.document;
+        app.document.title = std::to_string(i);
+        app.push_undo_snapshot(std::move(before));
+        ASSERT_LE(app.undo_stack.size(), 40u);
+    }
+    EXPECT_EQ(app.undo_stack.front().title, "45");
+    EXPECT_EQ(app.undo_stack.back().title, "84");
+
+    // 45 × undo takes back the 40 kept, then says there is nothing left.
+    for (int i = 0; i < 45; ++i) app.undo();
+    EXPECT_EQ(app.document.title, "45");
+    EXPECT_EQ(app.status, "これ以上元に戻せません。");
+    EXPECT_TRUE(app.undo_stack.empty());
+    EXPECT_EQ(app.redo_stack.size(), 40u);
+
+    // Redo and undo mixed with gestures and commands never hold more than 40 on either stack.
+    for (int i = 0; i < 25; ++i) app.redo();
+    EXPECT_EQ(app.document.title, "70");
+    DiagramDocument before = app.document;
+    app.document.title = "gesture";
+    app.push_undo_snapshot(std::move(before));
+    EXPECT_TRUE(app.redo_stack.empty());
+    EXPECT_EQ(app.undo_stack.size(), 26u);
+    for (int i = 0; i < 30; ++i) app.add_shape(ShapeKind::Process);
+    EXPECT_EQ(app.undo_stack.size(), 40u);
+    for (int i = 0; i < 3; ++i) app.undo();
+    for (int i = 0; i < 3; ++i) app.redo();
+    EXPECT_EQ(app.undo_stack.size(), 40u);
+    EXPECT_TRUE(app.redo_stack.empty());
+    EXPECT_EQ(page().shapes.size(), 30u);
 }
 
 TEST_F(CommandsTest, UndoAndRedoMoveWholeDrawingsAndClearTheSelection) {

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include "canvas/geometry.h"
+#include "exchange_test_util.h"
+#include "model/json_format.h"
 
 using namespace tolvane;
 
@@ -183,7 +190,7 @@ TEST(ArrowHead, Styles) {
 TEST(DashedPolyline, EightOnFiveOffRestartingAtCorners) {
     RecordingPainter p;
     const Point pts[] = {{0, 0}, {30, 0}, {30, 0.5f}, {30, 10}};
-    paint_dashed_polyline(p, pts, 1, 2);
+    paint_dashed_polyline(p, pts, 1, 2, Rect{{-100, -100}, {100, 100}});
     // 30 long: dashes at 0, 13, 26 (the last cut at 30); the 0.5 segment is skipped;
     // 9.5 long: one dash from its start.
     ASSERT_EQ(p.prims.size(), 4u);
@@ -192,4 +199,80 @@ TEST(DashedPolyline, EightOnFiveOffRestartingAtCorners) {
     EXPECT_EQ(p.prims[2].points[1], (Point{30, 0}));
     EXPECT_EQ(p.prims[3].points[0], (Point{30, 0.5f}));
     EXPECT_EQ(p.prims[3].points[1], (Point{30, 8.5f}));
+}
+
+// Only the dashes the view can show are painted, and a segment of any length, even between
+// points at the ends of the float range, ends its loop after at most what the view holds.
+TEST(DashedPolyline, PaintsOnlyWhatTheViewShowsOfSegmentsOfAnyLength) {
+    const Rect view{{0, 0}, {1000, 800}};
+    const size_t most = static_cast<size_t>(std::hypot(1000.0 + 8, 800.0 + 8) / 13) + 3;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        Point a, b;
+        size_t at_least;  // dashes in view
+        bool from_start;  // dashes at multiples of 13 from a, along x
+    } cases[] = {
+        {"a short line in view", {100, 100}, {230, 100}, 10, true},
+        {"from -1e9 to 1e9", {-1e9f, 100}, {1e9f, 100}, 76, true},
+        {"from the lowest float to the highest", {-FLT_MAX, 100}, {FLT_MAX, 100}, 76, false},
+        {"a diagonal from far off", {-1e9f, -1e9f}, {1e9f, 1e9f}, 60, false},
+        {"past the view", {2000, 100}, {1e9f, 100}, 0, false},
+        {"from an infinity", {-inf, 100}, {0, 100}, 0, false},
+        {"from not a number", {std::nanf(""), 100}, {500, 100}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPainter p;
+        const Point pts[] = {c.a, c.b};
+        paint_dashed_polyline(p, pts, 1, 2, view);
+        EXPECT_GE(p.prims.size(), c.at_least);
+        EXPECT_LE(p.prims.size(), std::max(most, c.at_least));
+        for (const Prim& prim : p.prims) {
+            ASSERT_EQ(prim.points.size(), 2u);
+            EXPECT_TRUE(prim.points[1].x >= -10 && prim.points[0].x <= 1010) << prim.points[0].x;
+            if (c.from_start) {
+                EXPECT_NEAR(std::fmod(double(prim.points[0].x) - c.a.x, 13.0), 0.0, 1e-3) << prim.points[0].x;
+            }
+        }
+    }
+}
+
+// A drawing file joining a shape at x = 1e9 and one at what 1e39 reads as, the lowest float,
+// to a shape in view by dashed connectors: routed and painted as the canvas does, each paints
+// what the view holds of it.
+TEST(DashedPolyline, ConnectorsToFarShapesOfAFilePaintWhatTheViewHolds) {
+    tolvane::testing::TempDir dir;
+    const std::string text =
+        "{\"title\":\"t\",\"pages\":[{\"name\":\"p\",\"page_size\":\"A4Landscape\",\"shapes\":["
+        "[1,\"Process\",100,100,140,72,\"\",[0,0,0,255],[0,0,0,255],[0,0,0,255],2,14,\"Flat\",\"Dashed\"],"
+        "[2,\"Process\",1e9,100,140,72,\"\",[0,0,0,255],[0,0,0,255],[0,0,0,255],2,14,\"Flat\",\"Dashed\"],"
+        "[3,\"Process\",-1e39,100,140,72,\"\",[0,0,0,255],[0,0,0,255],[0,0,0,255],2,14,\"Flat\",\"Dashed\"]],"
+        "\"connectors\":["
+        "[4,1,\"Right\",2,\"Left\",\"\",\"Straight\",\"StandardEnd\",[0,0,0,255],2,\"Dashed\"],"
+        "[5,1,\"Left\",3,\"Right\",\"\",\"Orthogonal\",\"StandardEnd\",[0,0,0,255],2,\"Dashed\"],"
+        "[6,2,\"Top\",3,\"Top\",\"\",\"Curved\",\"StandardEnd\",[0,0,0,255],2,\"Dashed\"]]}],"
+        "\"active_page\":0,\"next_id\":7}";
+    tolvane::testing::write_raw(dir / "far.tolv", text);
+    Result<DiagramDocument> doc = load_json_document(dir / "far.tolv");
+    ASSERT_TRUE(doc) << doc.error();
+    const DiagramPage& page = doc->pages[0];
+    ASSERT_EQ(page.shapes[2].x, -FLT_MAX);
+    const Rect view{{0, 0}, {1200, 800}};
+    const Point origin{22 + 60, 22 + 45};
+    for (const DiagramConnector& c : page.connectors) {
+        SCOPED_TRACE(c.id);
+        const DiagramShape& from = page.shapes[c.from_shape_id - 1];
+        const DiagramShape& to = page.shapes[c.to_shape_id - 1];
+        const std::vector<Point> route = route_connector(origin + port_point(from, c.from_port), c.from_port,
+                                                         origin + port_point(to, c.to_port), c.to_port, c.routing,
+                                                         24.0f);
+        RecordingPainter p;
+        paint_dashed_polyline(p, route, 1, 2, view);
+        // Each segment paints at most what the view's diagonal holds.
+        EXPECT_LE(p.prims.size(), route.size() * (static_cast<size_t>(std::hypot(1212.0, 812.0) / 13) + 3));
+        if (c.id == 4) {
+            EXPECT_GE(p.prims.size(), (1200u - 320u) / 13u);  // from the first shape's right side on
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <string>
 
 #include "exchange/page_reader.h"
@@ -46,7 +48,10 @@ TEST(PageReader, PositionAndSizeFromCells) {
         {cells(0, 1, 1, 0.5f), 16, 674, 96, 48},                      // x raised to 16
         {"<Cell N=\"Width\" V=\" 1\"/><Cell N=\"PinX\" V=\"abc\"/>", 130, 164, 140, 72},  // do not read
         {"<Cell N=\"Width\" V=\"+1e0\"/><Cell N=\"Height\" V=\"nan\"/>", 152, 184, 96, 32},
-        {"<Cell N=\"Width\" V=\"1e40\"/><Cell N=\"PinX\" V=\"-inf\"/>", 16, 164, 40, 72},  // not finite
+        // Beyond the float range as the JSON reader reads it: the largest float of its sign.
+        {"<Cell N=\"Width\" V=\"1e40\"/><Cell N=\"PinX\" V=\"-inf\"/>", 16, 164, FLT_MAX, 72},
+        {"<Cell N=\"Height\" V=\"3.4028235e38\"/><Cell N=\"PinX\" V=\"1e39\"/>", FLT_MAX, 16, 140, FLT_MAX},
+        {"<Cell N=\"Width\" V=\"-1e39\"/><Cell N=\"PinY\" V=\"-1e39\"/>", 180, FLT_MAX, 40, 72},
         {"<Cell N=\"PinX\" V=\"1\"/><Cell N=\"PinX\" V=\"2\"/>", 122, 164, 140, 72},  // the later cell wins
     };
     for (const Case& c : cases) {

@@ -113,10 +113,7 @@ void show_canvas_panel(const ThemePalette& palette, EditorApp& app) {
     for (size_t i = connectors_before; i < page.connectors.size(); ++i)
         app.document.next_id = std::max(app.document.next_id, page.connectors[i].id + 1);
 
-    if (!output.no_snapshot && before) {
-        app.undo_stack.push_back(std::move(*before));  // gestures are not trimmed to the limit
-        app.redo_stack.clear();
-    }
+    if (!output.no_snapshot && before) app.push_undo_snapshot(std::move(*before));
     if (!output.not_modified) app.dirty = true;
     if (output.place_kind != kNoPlacement && output.place_kind < kShapeKindCount) {
         app.add_shape(static_cast<ShapeKind>(output.place_kind), output.place_at);

@@ -253,14 +253,20 @@ void paint_page(Frame& f) {
 
     if (f.settings.grid_visibility == Visibility::Visible) {
         const float step = std::max(z * f.settings.grid_size, 8.0f);
-        // Lines outside the clip are counted (every fifth stays in place) but not painted.
-        int i = 0;
-        for (float x = p0.x; x <= p1.x; x += step, ++i) {
+        // Lines outside the clip are counted (every fifth stays in place) but not painted. The
+        // count is bounded by the lines that fit between the page's edges at the step, so the
+        // loop ends even where adding the step no longer moves a far-off position.
+        const auto lines = [&](float from, float to) {
+            const double n = std::floor((double(to) - double(from)) / step);
+            return n >= 0 && n < 1e6 ? static_cast<int>(n) + 1 : n >= 1e6 ? 1000000 : 0;
+        };
+        float x = p0.x;
+        for (int i = 0, n = lines(p0.x, p1.x); i < n && x <= p1.x; x += step, ++i) {
             if (x < f.clip.min.x - kGridLine || x > f.clip.max.x + kGridLine) continue;
             f.painter.line({x, p0.y}, {x, p1.y}, f.palette.slot[i % 5 == 0 ? 9 : 8], kGridLine);
         }
-        i = 0;
-        for (float y = p0.y; y <= p1.y; y += step, ++i) {
+        float y = p0.y;
+        for (int i = 0, n = lines(p0.y, p1.y); i < n && y <= p1.y; y += step, ++i) {
             if (y < f.clip.min.y - kGridLine || y > f.clip.max.y + kGridLine) continue;
             f.painter.line({p0.x, y}, {p1.x, y}, f.palette.slot[i % 5 == 0 ? 9 : 8], kGridLine);
         }
@@ -375,7 +381,8 @@ int curve_segments(const ConnectorPass& k, const DiagramConnector& c, Point s, P
     if (c.routing != ConnectorRouting::Curved || k.full || c.dash == DashStyle::Dashed) return 20;
     const float d = distance(s, e);
     const float m = curve_reach(d, kConnectorStub * k.zoom);
-    return static_cast<int>(std::min(std::ceil((4 * m + d) / kRoutePointSpacing), 20.0f));
+    const float samples = std::ceil((4 * m + d) / kRoutePointSpacing);
+    return samples < 20.0f ? static_cast<int>(samples) : 20;  // not a number: 20 too
 }
 
 // The line along the route and its arrow heads; `inside`: the route is known to lie in the view.
@@ -390,7 +397,7 @@ void paint_connector_line(Frame& f, const ConnectorPass& k, const DiagramConnect
         if (!overlaps(grown(bounds, width + kArrowHeadOverhang), f.clip)) return;
     }
     if (c.dash == DashStyle::Dashed)
-        paint_dashed_polyline(f.painter, route.span(), color, width);
+        paint_dashed_polyline(f.painter, route.span(), color, width, f.clip);
     else
         f.painter.polyline(k.full || c.routing != ConnectorRouting::Curved ? route.span() : thinned(route, thin),
                            color, width);
