@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -40,14 +41,35 @@ namespace {
 
 std::string system_reason(int err) { return error_text(std::error_code(err, std::generic_category())); }
 
+constexpr const char* kNotRegular = "not a regular file";
+
 #ifndef _WIN32
+// FNV-1a of a file name, for the short temporary names of long targets.
+uint32_t name_hash(std::string_view name) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+// The longest file name the folders here take.
+constexpr size_t kNameMax = NAME_MAX;
+
+// "NAME.tmpXXXXXXXX" beside the target while that fits in a file name, else the short
+// ".~tlvHHHHHHHHXXXXXXXX.tmp" with a hash of the name, so that a name of up to the longest
+// length still has a temporary sibling. XXXXXXXX is random.
 fs::path temporary_beside(const fs::path& target) {
     std::random_device rd;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".tmp%08x", static_cast<unsigned>(rd()));
-    fs::path tmp = target;
-    tmp += suffix;
-    return tmp;
+    const std::string name = target.filename().native();
+    char suffix[40];
+    if (name.size() + 12 <= kNameMax) {
+        std::snprintf(suffix, sizeof suffix, ".tmp%08x", static_cast<unsigned>(rd()));
+        fs::path tmp = target;
+        tmp += suffix;
+        return tmp;
+    }
+    std::snprintf(suffix, sizeof suffix, ".~tlv%08x%08x.tmp", static_cast<unsigned>(name_hash(name)),
+                  static_cast<unsigned>(rd()));
+    return target.parent_path() / suffix;
 }
 #endif
 
@@ -250,14 +272,22 @@ fs::path folder_of(const fs::path& file) {
     return dir.empty() ? fs::path(".") : dir;
 }
 
-bool is_temporary_of(std::string_view entry, std::string_view name) {
-    // The form temporary_beside gives: the name, ".tmp" and eight hexadecimal digits.
-    if (entry.size() != name.size() + 12 || entry.substr(0, name.size()) != name ||
-        entry.substr(name.size(), 4) != ".tmp")
-        return false;
-    for (char c : entry.substr(name.size() + 4))
+bool is_hex(std::string_view s) {
+    for (char c : s)
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
     return true;
+}
+
+bool is_temporary_of(std::string_view entry, std::string_view name) {
+    // The forms temporary_beside gives: the name, ".tmp" and eight hexadecimal digits, or for a
+    // long name ".~tlv", its hash, eight more digits and ".tmp".
+    if (name.size() + 12 <= kNameMax)
+        return entry.size() == name.size() + 12 && entry.substr(0, name.size()) == name &&
+               entry.substr(name.size(), 4) == ".tmp" && is_hex(entry.substr(name.size() + 4));
+    char hash[9];
+    std::snprintf(hash, sizeof hash, "%08x", static_cast<unsigned>(name_hash(name)));
+    return entry.size() == 25 && entry.substr(0, 5) == ".~tlv" && entry.substr(5, 8) == hash &&
+           is_hex(entry.substr(13, 8)) && entry.substr(21) == ".tmp";
 }
 
 // A save killed between naming its temporary file and the rename leaves that file behind:
@@ -275,12 +305,36 @@ void remove_stale_temporaries(const fs::path& target) {
     ::closedir(dir);
 }
 
+// Copies the extended attributes of the file at `from` (its access control list among them)
+// to the open file, each one the system lets this process set; the others are left out.
+void copy_extended_attributes(const fs::path& from, int fd) {
+    ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size <= 0) return;
+    std::string names(static_cast<size_t>(size), '\0');
+    size = ::listxattr(from.c_str(), names.data(), names.size());
+    if (size <= 0) return;
+    names.resize(static_cast<size_t>(size));
+    std::string value;
+    for (size_t at = 0; at < names.size();) {
+        const char* name = names.c_str() + at;
+        at += std::strlen(name) + 1;
+        ssize_t n = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (n < 0) continue;
+        value.resize(static_cast<size_t>(n));
+        n = ::getxattr(from.c_str(), name, value.data(), value.size());
+        if (n < 0) continue;
+        ::fsetxattr(fd, name, value.data(), static_cast<size_t>(n), 0);
+    }
+}
+
 // Gives the new file the replaced file's owner and permission bits (chown first: it clears
-// the set-id bits). False when the owner cannot be kept.
-bool take_over_attributes(int fd, const struct stat& old) {
+// the set-id bits), then its extended attributes (after the mode, which would change an
+// access control list's mask). False when the owner cannot be kept.
+bool take_over_attributes(int fd, const fs::path& old_path, const struct stat& old) {
     if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
         return false;
     ::fchmod(fd, old.st_mode & 07777);
+    copy_extended_attributes(old_path, fd);
     return true;
 }
 
@@ -288,20 +342,25 @@ bool take_over_attributes(int fd, const struct stat& old) {
 // file itself may still be writable.
 bool rename_unusable(Err err) { return err == EACCES || err == EPERM || err == ENAMETOOLONG; }
 
+// Whether an unnamed file can be given a name: through /proc/self/fd, which may not be mounted.
+bool can_link_unnamed() { return ::access("/proc/self/fd", X_OK) == 0; }
+
 // Writes a complete file that no one sees, then renames it over the target. `old` is the
 // replaced file, when there is one. A kill before the rename leaves the target as it was.
-Err replace_by_rename(const fs::path& target, std::string_view bytes, const struct stat* old) {
+// The file is written unnamed when `unnamed` and the file system allows, else under its
+// temporary name.
+Err replace_by_rename(const fs::path& target, std::string_view bytes, const struct stat* old, bool unnamed) {
     fs::path tmp = temporary_beside(target);
     bool named = false;
-    int fd = ::open(folder_of(target).c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        // No unnamed files on this file system: a named one, removed again on any failure.
+    int fd = unnamed ? ::open(folder_of(target).c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666) : -1;
+    if (!unnamed || (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))) {
+        // A named file, removed again on any failure.
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         named = true;
     }
     if (fd < 0) return errno;
     Err err = 0;
-    if (old && !take_over_attributes(fd, *old)) err = EPERM;
+    if (old && !take_over_attributes(fd, target, *old)) err = EPERM;
     if (!err) err = write_all(fd, bytes);
     if (!err && ::fsync(fd) != 0) err = errno;
     if (!err && !named) {
@@ -313,6 +372,8 @@ Err replace_by_rename(const fs::path& target, std::string_view bytes, const stru
     if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
     if (err) {
         if (named) ::unlink(tmp.c_str());
+        // /proc went away meanwhile: again under a name.
+        if (unnamed && !named && (err == ENOENT || err == ENOTDIR)) return replace_by_rename(target, bytes, old, false);
         return err;
     }
     int dir = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -354,12 +415,14 @@ Status write_file_atomic(const fs::path& path, std::string_view bytes) {
     bool exists = ::stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) return Status::fail(system_reason(errno));
     if (exists && S_ISDIR(old.st_mode)) return Status::fail(system_reason(EISDIR));
+    // A device, a FIFO or a socket is never replaced by a file, nor written to.
+    if (exists && !S_ISREG(old.st_mode)) return Status::fail(kNotRegular);
     // A file the user may not write is refused, not silently replaced.
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Status::fail(system_reason(errno));
 
     remove_stale_temporaries(target);
     bool hard_linked = exists && S_ISREG(old.st_mode) && old.st_nlink > 1;
-    Err err = hard_linked ? 0 : replace_by_rename(target, bytes, exists ? &old : nullptr);
+    Err err = hard_linked ? 0 : replace_by_rename(target, bytes, exists ? &old : nullptr, can_link_unnamed());
     if (hard_linked || rename_unusable(err)) err = write_in_place(target, bytes, exists);
     return err ? Status::fail(system_reason(err)) : Status::ok();
 }
@@ -376,7 +439,6 @@ std::string size_text(uint64_t bytes) {
 
 std::string too_large(uint64_t max_size) { return "the file is larger than " + size_text(max_size); }
 
-constexpr const char* kNotRegular = "not a regular file";
 
 // Reads a regular file of `size` bytes to its end, within max_size even when it grows
 // meanwhile. read_some(buffer, count) gives the bytes read, 0 at the end, or the error text.

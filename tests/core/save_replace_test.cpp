@@ -8,7 +8,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +23,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <random>
 #include <string>
 #include <thread>
@@ -323,6 +330,152 @@ TEST(SaveReplace, KilledSaveLeavesAnOldOrNewFileAndAtMostOneTemporary) {
     }
     ASSERT_TRUE(save_document(b, target));
     EXPECT_TRUE(read_all(target) == bytes_b);
+    EXPECT_EQ(temporaries_in(dir.path()), 0u);
+}
+
+namespace {
+
+// A socket bound at the path, kept open while the object lives.
+struct BoundSocket {
+    int fd = -1;
+    explicit BoundSocket(const fs::path& p) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, p.c_str(), sizeof addr.sun_path - 1);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~BoundSocket() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+mode_t type_of(const fs::path& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+}  // namespace
+
+// A save never replaces or writes into a device, a FIFO or a socket, named directly or through a
+// symlink: it is refused with the format's message, and nothing is written anywhere.
+TEST(SaveReplace, RefusesTargetsThatAreNotRegularFiles) {
+    const DiagramDocument doc = drawing_titled("対象");
+    struct Kind {
+        const char* name;
+        mode_t type;
+    } kinds[] = {{"a character device", S_IFCHR}, {"a FIFO", S_IFIFO}, {"a socket", S_IFSOCK}};
+    struct Format {
+        const char* ext;
+        const char* prefix;
+    } formats[] = {{".tolv", "ファイル保存エラー: "}, {".vsdx", "ファイル作成失敗: "}, {".svg", "SVG書き出しエラー: "}};
+    for (const Kind& kind : kinds) {
+        for (bool through_link : {false, true}) {
+            for (const Format& format : formats) {
+                SCOPED_TRACE(std::string(kind.name) + (through_link ? " through a symlink" : "") + " as " + format.ext);
+                TempDir dir;
+                const fs::path node = dir / (std::string("node") + format.ext);
+                std::optional<BoundSocket> socket;
+                if (kind.type == S_IFCHR) {
+                    // The same device as /dev/null, made here so that nothing else is at stake.
+                    if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                        GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+                } else if (kind.type == S_IFIFO) {
+                    ASSERT_EQ(::mkfifo(node.c_str(), 0666), 0);
+                } else {
+                    socket.emplace(node);
+                    ASSERT_GE(socket->fd, 0) << std::strerror(errno);
+                }
+                fs::path target = node;
+                if (through_link) {
+                    target = dir / (std::string("link") + format.ext);
+                    fs::create_symlink(node.filename(), target);
+                }
+                Status s = save_document(doc, target);
+                ASSERT_FALSE(s);
+                EXPECT_EQ(s.error(), std::string(format.prefix) + "not a regular file");
+                EXPECT_EQ(type_of(node), kind.type);
+                if (through_link) {
+                    EXPECT_TRUE(fs::is_symlink(target));
+                }
+                EXPECT_EQ(temporaries_in(dir.path()), 0u);
+                size_t entries = 0;
+                for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++entries;
+                EXPECT_EQ(entries, through_link ? 2u : 1u);
+            }
+        }
+    }
+}
+
+// Names up to the longest a folder takes are replaced by a rename (a new inode, never a file
+// torn by a kill), and the replaced file's extended attributes and access control list stay.
+TEST(SaveReplace, LongNamesAreReplacedWholeAndExtendedAttributesStay) {
+    const DiagramDocument doc = drawing_titled("属性");
+    for (size_t length : {size_t(243), size_t(244), size_t(255)}) {
+        SCOPED_TRACE(length);
+        TempDir dir;
+        const fs::path target = dir / (std::string(length - 5, 'n') + ".tolv");
+        write_raw(target, "old");
+        const ino_t before = inode_of(target);
+        const std::string value = "髙﨑 ★";
+        const bool has_xattr = ::setxattr(target.c_str(), "user.tolvane", value.data(), value.size(), 0) == 0;
+        // An access control list granting nobody read access: version 2, then entries of tag,
+        // permissions and id (user owner, a named user, group owner, mask, others).
+        std::string acl;
+        auto put = [&](uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) acl += char((v >> (8 * i)) & 0xFF);
+        };
+        put(2, 4);
+        for (auto [tag, perm, id] : {std::tuple{0x01u, 6u, ~0u}, {0x02u, 4u, unsigned(kNobody)}, {0x04u, 4u, ~0u},
+                                     {0x10u, 4u, ~0u}, {0x20u, 0u, ~0u}}) {
+            put(tag, 2);
+            put(perm, 2);
+            put(id, 4);
+        }
+        const bool has_acl = ::setxattr(target.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+
+        Status s = save_document(doc, target);
+        ASSERT_TRUE(s) << s.error();
+        EXPECT_TRUE(read_all(target) == *document_to_json(doc));
+        EXPECT_NE(inode_of(target), before);
+        EXPECT_EQ(temporaries_in(dir.path()), 0u);
+        char got[256];
+        if (has_xattr) {
+            ssize_t n = ::getxattr(target.c_str(), "user.tolvane", got, sizeof got);
+            EXPECT_EQ(std::string(got, n > 0 ? size_t(n) : 0), value);
+        }
+        if (has_acl) {
+            ssize_t n = ::getxattr(target.c_str(), "system.posix_acl_access", got, sizeof got);
+            EXPECT_EQ(std::string(got, n > 0 ? size_t(n) : 0), acl);
+        }
+        if (!has_xattr || !has_acl) std::printf("[  NOTE    ] this file system keeps no %s\n", has_xattr ? "ACL" : "xattr");
+    }
+}
+
+// Without /proc an unnamed temporary cannot be given a name: the save writes a named one.
+TEST(SaveReplace, WithoutProcTheSaveStillReplacesTheFileWhole) {
+    const DiagramDocument doc = drawing_titled("proc");
+    TempDir dir;
+    const fs::path target = dir / "a.vsdx";
+    write_raw(target, "old");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::umount2("/proc", MNT_DETACH) != 0)
+            ::_exit(77);
+        if (::access("/proc/self/fd", F_OK) == 0) ::_exit(78);
+        ::_exit(save_document(doc, target) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77 || WEXITSTATUS(status) == 78)
+        GTEST_SKIP() << "cannot unmount /proc in a mount namespace of its own here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(read_all(target) == saved_bytes(doc, ".vsdx"));
     EXPECT_EQ(temporaries_in(dir.path()), 0u);
 }
 
