@@ -17,6 +17,22 @@ namespace {
 
 std::string out_of_memory() { return std::error_code(ENOMEM, std::generic_category()).message(); }
 
+constexpr const char* kBeyondReader = "ファイル保存エラー: ";
+
+// A drawing beyond what opening accepts is refused before anything is written, so that every
+// file the editor saves opens again.
+std::optional<std::string> beyond_item_bound(const DiagramDocument& doc) {
+    uint64_t items = doc.pages.size();
+    for (const DiagramPage& page : doc.pages) items += page.shapes.size() + page.connectors.size();
+    if (items <= ReadBudget::kMaxItems) return std::nullopt;
+    return "the drawing holds " + std::to_string(items) + " pages, shapes and connectors; one of more than " +
+           std::to_string(ReadBudget::kMaxItems) + " cannot be opened again";
+}
+
+std::string beyond_size(const char* what, uint64_t bound) {
+    return std::string(what) + " would be larger than " + ReadBudget::amount(bound) + ", more than can be opened again";
+}
+
 Status save_by_extension(const DiagramDocument& doc, const std::filesystem::path& path,
                          const std::optional<std::string>& ext) {
     if (ext && *ext == "svg") {
@@ -24,9 +40,11 @@ Status save_by_extension(const DiagramDocument& doc, const std::filesystem::path
         if (!s) return Status::fail("SVG書き出しエラー: " + s.error());
         return s;
     }
+    if (std::optional<std::string> why = beyond_item_bound(doc)) return Status::fail(kBeyondReader + *why);
     if (ext && (*ext == "json" || *ext == "tolv")) {
         Result<std::string> text = document_to_json(doc);
         if (!text) return Status::fail("JSON変換エラー: " + text.error());
+        if (text->size() > kMaxReadFileSize) return Status::fail(kBeyondReader + beyond_size("the drawing file", kMaxReadFileSize));
         Status s = write_file_atomic(path, *text);
         if (!s) return Status::fail("ファイル保存エラー: " + s.error());
         return s;
@@ -35,6 +53,9 @@ Status save_by_extension(const DiagramDocument& doc, const std::filesystem::path
     // failure anywhere leaves the previous file untouched.
     Result<std::string> package = write_visio_package(doc);
     if (!package) return Status::fail(package.error());
+    if (package->size() > kMaxReadFileSize) return Status::fail(kBeyondReader + beyond_size("the package", kMaxReadFileSize));
+    if (std::optional<std::string> why = package_refusal(*package))
+        return Status::fail(kBeyondReader + *why + ", more than can be opened again");
     Status s = write_file_atomic(path, *package);
     if (!s) return Status::fail("ファイル作成失敗: " + s.error());
     return s;

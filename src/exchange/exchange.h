@@ -14,7 +14,10 @@ namespace tolvane {
 // file as it was. Messages: "JSON変換エラー: {}", "ファイル保存エラー: {}",
 // "ファイル作成失敗: {}", "SVG書き出しエラー: {}", "ZIPエントリ作成エラー ({}): {}",
 // "ZIP書き込みエラー ({}): {}", "VSDXパッケージ完了エラー: {}"; memory running out gives the
-// format's message for a failed write.
+// format's message for a failed write. A drawing or file beyond what open_document accepts
+// (more than ReadBudget::kMaxItems items, a file past kMaxReadFileSize, a package whose parts
+// inflate past ReadBudget::kMaxBytes) is refused with "ファイル保存エラー: {}" before anything
+// is written.
 Status save_document(const DiagramDocument& doc, const std::filesystem::path& path);
 
 // Reads a drawing: "json" and "tolv" as JSON, anything else as a Visio package, falling

@@ -272,7 +272,7 @@ DiagramPage parse_page_xml(std::string_view content, std::string_view page_name,
                 decode_xml_text(raw_v, v);
                 open->set_cell(n, v);
             } else if (local == "Connect") {
-                if (!budget.take_items()) return page;
+                if (!budget.take_connects()) return page;
                 parse_connect(ev.attrs, connects);
             } else if (ev.kind == XmlEventKind::StartTag && local == "Shape") {
                 if (open) break;

@@ -57,9 +57,9 @@ std::vector<PageTableEntry> read_page_table(std::string_view content) {
 Result<DiagramDocument> read_visio_package_bytes(std::string_view bytes, const std::string* title_stem,
                                                  ReadBudget& budget) {
     using R = Result<DiagramDocument>;
-    Result<ZipReader> zip = ZipReader::open_in_place(bytes);
-    if (!zip) return R::fail("VSDXアーカイブ解析エラー: " + zip.error());
     auto over_budget = [&] { return R::fail("読み込みエラー: " + budget.reason()); };
+    Result<ZipReader> zip = ZipReader::open_in_place(bytes, budget);
+    if (!zip) return budget.exceeded() ? over_budget() : R::fail("VSDXアーカイブ解析エラー: " + zip.error());
 
     std::string content;
     ZipReader::Read r = zip->read(kModelPartName, content, budget);
@@ -100,6 +100,20 @@ Result<DiagramDocument> read_visio_package_bytes(std::string_view bytes, const s
     // Saturates rather than wrapping to 0 for an id of 2^64 - 1.
     doc.next_id = highest_id == UINT64_MAX ? highest_id : highest_id + 1;
     return R::ok(std::move(doc));
+}
+
+std::optional<std::string> package_refusal(std::string_view bytes) {
+    ReadBudget budget;
+    Result<ZipReader> zip = ZipReader::open_in_place(bytes, budget);
+    if (!zip) return budget.exceeded() ? budget.reason() : zip.error();
+    // Every part the reader may take, in its order: also the page parts a reader without the
+    // model part goes on to.
+    std::vector<std::string> names = {std::string(kModelPartName), "visio/pages/pages.xml"};
+    for (uint64_t j = 1; j <= kMaxPageParts; ++j) names.push_back("visio/pages/page" + std::to_string(j) + ".xml");
+    for (const std::string& name : names)
+        if (std::optional<ZipReader::Sizes> s = zip->sizes(name); s && !budget.take_inflated(s->inflated, s->compressed))
+            return budget.reason();
+    return std::nullopt;
 }
 
 Result<DiagramDocument> read_visio_package_bytes(std::string_view bytes, const std::string* title_stem) {

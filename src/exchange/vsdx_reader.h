@@ -26,6 +26,11 @@ Result<DiagramDocument> read_visio_package_bytes(std::string_view bytes, const s
                                                  ReadBudget& budget);
 Result<DiagramDocument> read_visio_package_bytes(std::string_view bytes, const std::string* title_stem);
 
+// Why opening would refuse the package (its entry count, entries sharing data, or what its
+// parts inflate to against the read budget), or nothing when it is within the budget. For the
+// writer, which refuses what it could not open again.
+std::optional<std::string> package_refusal(std::string_view bytes);
+
 // The title a drawing opened from the path takes: its file stem when that is text.
 std::optional<std::string> package_title_stem(const std::filesystem::path& path);
 

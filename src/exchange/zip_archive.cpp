@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace tolvane {
 namespace {
@@ -17,7 +18,84 @@ std::string error_text(zip_error_t* e) {
 
 std::string archive_error(zip_t* za) { return zip_strerror(za); }
 
+uint64_t little_endian(std::string_view bytes, size_t at, int size) {
+    uint64_t v = 0;
+    for (int i = size - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+}
+
 }  // namespace
+
+namespace {
+
+struct EndRecord {
+    uint64_t count = 0;           // entries listed
+    uint64_t directory = 0;       // where the central directory starts
+    uint64_t directory_size = 0;
+};
+
+std::optional<EndRecord> end_record(std::string_view bytes) {
+    // The end record (22 bytes and a comment of at most 65535) closes the archive; the last
+    // signature that leaves room for the record is taken.
+    constexpr size_t kEnd = 22;
+    if (bytes.size() < kEnd) return std::nullopt;
+    const size_t lowest = bytes.size() > kEnd + 65535 ? bytes.size() - kEnd - 65535 : 0;
+    for (size_t at = bytes.size() - kEnd + 1; at-- > lowest;) {
+        if (little_endian(bytes, at, 4) != 0x06054b50) continue;
+        EndRecord r{little_endian(bytes, at + 10, 2), little_endian(bytes, at + 16, 4), little_endian(bytes, at + 12, 4)};
+        // Values beyond 16 or 32 bits are in the ZIP64 end record, which its locator 20 bytes
+        // before this one points to.
+        if (at >= 20 && little_endian(bytes, at - 20, 4) == 0x07064b50) {
+            const uint64_t record = little_endian(bytes, at - 20 + 8, 8);
+            if (bytes.size() >= 56 && record <= bytes.size() - 56 && little_endian(bytes, record, 4) == 0x06064b50) {
+                if (r.count == 0xFFFF) r.count = little_endian(bytes, record + 32, 8);
+                if (r.directory_size == 0xFFFFFFFF) r.directory_size = little_endian(bytes, record + 40, 8);
+                if (r.directory == 0xFFFFFFFF) r.directory = little_endian(bytes, record + 48, 8);
+            }
+        }
+        return r;
+    }
+    return std::nullopt;
+}
+
+// The local header offsets of the entries the central directory lists, or nothing when the
+// directory cannot be walked (libzip then tells why).
+std::optional<std::vector<uint64_t>> listed_offsets(std::string_view bytes, const EndRecord& end) {
+    std::vector<uint64_t> offsets;
+    uint64_t at = end.directory;
+    for (uint64_t i = 0; i < end.count; ++i) {
+        if (at > bytes.size() || bytes.size() - at < 46 || little_endian(bytes, at, 4) != 0x02014b50) return std::nullopt;
+        const uint64_t name = little_endian(bytes, at + 28, 2), extra = little_endian(bytes, at + 30, 2),
+                       comment = little_endian(bytes, at + 32, 2);
+        if (bytes.size() - at - 46 < name + extra + comment) return std::nullopt;
+        uint64_t offset = little_endian(bytes, at + 42, 4);
+        if (offset == 0xFFFFFFFF) {
+            // In the ZIP64 extra field, after the sizes that are there.
+            for (uint64_t e = at + 46 + name, stop = e + extra; e + 4 <= stop;) {
+                const uint64_t id = little_endian(bytes, e, 2), size = little_endian(bytes, e + 2, 2);
+                if (id == 1) {
+                    uint64_t field = e + 4;
+                    if (little_endian(bytes, at + 24, 4) == 0xFFFFFFFF) field += 8;
+                    if (little_endian(bytes, at + 20, 4) == 0xFFFFFFFF) field += 8;
+                    if (field + 8 <= e + 4 + size && field + 8 <= stop) offset = little_endian(bytes, field, 8);
+                    break;
+                }
+                e += 4 + size;
+            }
+        }
+        offsets.push_back(offset);
+        at += 46 + name + extra + comment;
+    }
+    return offsets;
+}
+
+}  // namespace
+
+std::optional<uint64_t> listed_entry_count(std::string_view bytes) {
+    std::optional<EndRecord> end = end_record(bytes);
+    if (!end) return std::nullopt;
+    return end->count;
+}
 
 ZipWriter::ZipWriter() {
     zip_error_t err;
@@ -126,6 +204,24 @@ Result<ZipReader> ZipReader::open(std::string bytes) {
     return r;
 }
 
+Result<ZipReader> ZipReader::open_in_place(std::string_view bytes, ReadBudget& budget) {
+    if (std::optional<EndRecord> end = end_record(bytes)) {
+        // The directory costs libzip time and memory for every entry it lists: the count is
+        // bounded before it is read.
+        if (!budget.allow_entries(end->count)) return Result<ZipReader>::fail(budget.reason());
+        // Names that share one entry's data would let a small archive inflate it again and
+        // again; no archive writer makes them.
+        if (std::optional<std::vector<uint64_t>> offsets = listed_offsets(bytes, *end)) {
+            std::sort(offsets->begin(), offsets->end());
+            if (std::adjacent_find(offsets->begin(), offsets->end()) != offsets->end()) {
+                budget.refuse_archive("the package lists one entry's data under several names");
+                return Result<ZipReader>::fail(budget.reason());
+            }
+        }
+    }
+    return open_in_place(bytes);
+}
+
 Result<ZipReader> ZipReader::open_in_place(std::string_view bytes) {
     ZipReader r;
     zip_error_t err;
@@ -142,6 +238,19 @@ Result<ZipReader> ZipReader::open_in_place(std::string_view bytes) {
     }
     zip_error_fini(&err);
     return Result<ZipReader>::ok(std::move(r));
+}
+
+std::optional<ZipReader::Sizes> ZipReader::sizes(std::string_view name) const {
+    if (!archive_) return std::nullopt;
+    std::string entry(name);
+    zip_int64_t idx = zip_name_locate(archive_, entry.c_str(), ZIP_FL_ENC_RAW);
+    if (idx < 0) return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(idx), 0, &st) < 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        !(st.valid & ZIP_STAT_COMP_SIZE))
+        return std::nullopt;
+    return Sizes{st.size, st.comp_size};
 }
 
 ZipReader::Read ZipReader::read(std::string_view name, std::string& content) const {
@@ -165,7 +274,8 @@ ZipReader::Read ZipReader::read(std::string_view name, std::string& content, Rea
     // Reading stops once the content passes what the header claims (a lie) or what the
     // budget has left. The buffer is reserved only up to the smaller of the two and filled
     // with what actually comes out, so a claim of a huge size costs nothing.
-    const uint64_t left = budget.bytes_left();
+    const uint64_t compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+    const uint64_t left = budget.inflate_limit(compressed);
     const uint64_t limit = std::min<uint64_t>(st.size, left);
     constexpr size_t chunk = 64 * 1024;
     content.reserve(static_cast<size_t>(limit) + chunk);
@@ -184,7 +294,7 @@ ZipReader::Read ZipReader::read(std::string_view name, std::string& content, Rea
         else if (got > left) result = Read::OverBudget;
         else if (got != st.size) result = Read::Unreadable;
     }
-    if (!budget.take_bytes(got) && result == Read::Ok) result = Read::OverBudget;
+    if (!budget.take_inflated(got, compressed) && result == Read::Ok) result = Read::OverBudget;
     content.resize(result == Read::Ok ? got : 0);
     return result;
 }

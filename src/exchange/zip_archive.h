@@ -17,6 +17,10 @@ struct zip_source;
 
 namespace tolvane {
 
+// The number of entries the archive's end record lists (its ZIP64 record for more than
+// 65535), or nothing when there is no end record.
+std::optional<uint64_t> listed_entry_count(std::string_view bytes);
+
 class ZipWriter {
 public:
     ZipWriter();
@@ -52,6 +56,9 @@ public:
     static Result<ZipReader> open(std::string bytes);
     // The same without a copy: the bytes must outlive the reader, which reads them in place.
     static Result<ZipReader> open_in_place(std::string_view bytes);
+    // The same, refused with the budget's reason (and the budget exceeded) when the end
+    // record lists more entries than the budget allows.
+    static Result<ZipReader> open_in_place(std::string_view bytes, ReadBudget& budget);
 
     enum class Read { Ok, Missing, Unreadable, OverBudget };
     // Looks the entry up by its exact name and reads it whole, checking its CRC-32.
@@ -61,6 +68,12 @@ public:
     Read read(std::string_view name, std::string& content, ReadBudget& budget) const;
     // The same with a budget of its own.
     Read read(std::string_view name, std::string& content) const;
+
+    // The entry's size inflated and in the archive, as its directory entry gives them.
+    struct Sizes {
+        uint64_t inflated = 0, compressed = 0;
+    };
+    std::optional<Sizes> sizes(std::string_view name) const;
 
 private:
     std::unique_ptr<std::string> owned_;  // the bytes of open, read in place

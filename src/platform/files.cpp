@@ -431,8 +431,9 @@ Status write_file_atomic(const fs::path& path, std::string_view bytes) {
 
 namespace {
 
-// "256 MiB" for a bound given in whole mebibytes, else the number of bytes.
+// "2 GiB" or "256 MiB" for a bound given in whole units, else the number of bytes.
 std::string size_text(uint64_t bytes) {
+    if (bytes % (uint64_t(1) << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
     if (bytes % (uint64_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     return std::to_string(bytes) + " bytes";
 }
@@ -442,23 +443,28 @@ std::string too_large(uint64_t max_size) { return "the file is larger than " + s
 
 // Reads a regular file of `size` bytes to its end, within max_size even when it grows
 // meanwhile. read_some(buffer, count) gives the bytes read, 0 at the end, or the error text.
+// The buffer is the file's size: its end is found by reading into a small one beside it.
 template <class ReadSome>
 Result<std::string> read_to_end(uint64_t size, uint64_t max_size, ReadSome&& read_some) {
     using R = Result<std::string>;
     if (size > max_size) return R::fail(too_large(max_size));
     std::string data(static_cast<size_t>(size), '\0');
     size_t got = 0;
+    char probe[1 << 12];
     while (true) {
-        if (got == data.size()) {
-            if (data.size() > max_size) return R::fail(too_large(max_size));
-            data.resize(data.size() + (size_t(1) << 16));
-        }
-        std::variant<size_t, std::string> n = read_some(data.data() + got, data.size() - got);
+        const bool full = got == data.size();
+        std::variant<size_t, std::string> n =
+            full ? read_some(probe, sizeof probe) : read_some(data.data() + got, data.size() - got);
         if (auto* why = std::get_if<std::string>(&n)) return R::fail(std::move(*why));
-        if (std::get<size_t>(n) == 0) break;
-        got += std::get<size_t>(n);
+        const size_t count = std::get<size_t>(n);
+        if (count == 0) break;
+        if (full) {
+            // The file grew while it was read.
+            if (data.size() + count > max_size) return R::fail(too_large(max_size));
+            data.append(probe, count);
+        }
+        got += count;
     }
-    if (got > max_size) return R::fail(too_large(max_size));
     data.resize(got);
     return R::ok(std::move(data));
 }

@@ -194,10 +194,14 @@ inline std::vector<Case> make_cases() {
         return [shapes](const DiagramDocument& d) { return d.pages.size() == 1 && d.pages[0].shapes.size() == shapes; };
     };
     std::vector<Case> out;
-    out.push_back({"32 page parts of 500 MiB of tiny shapes", "shapes.vsdx",
+    out.push_back({"32 names for one page part of 500 MiB of tiny shapes", "shapes.vsdx",
                    package({{page_part_names(1, 32), "<PageContents><Shapes>", shape, 500 * mib / shape.size(),
                              "</Shapes></PageContents>"}}),
-                   "読み込みエラー: the package inflates to more than 256 MiB"});
+                   "読み込みエラー: the package lists one entry's data under several names"});
+    out.push_back({"a page part of 500 MiB of tiny shapes", "bomb.vsdx",
+                   package({{page_part_names(1, 1), "<PageContents><Shapes>", shape, 500 * mib / shape.size(),
+                             "</Shapes></PageContents>"}}),
+                   "読み込みエラー: a package entry inflates to more than 128 times its size in the archive"});
     std::vector<Entry> parts;
     for (int j = 1; j <= 32; ++j)
         parts.push_back({page_part_names(j, j), "<PageContents><Shapes>", shape, 4 * mib / shape.size(),
@@ -210,13 +214,13 @@ inline std::vector<Case> make_cases() {
         names.push_back("visio/pages/pages.xml");
         out.push_back({"34 names for one entry of 500 MiB of blanks", "blanks.vsdx",
                        package({{names, "", std::string(1024, ' '), 500 * 1024, ""}}),
-                       "読み込みエラー: the package inflates to more than 256 MiB"});
+                       "読み込みエラー: the package lists one entry's data under several names"});
     }
-    out.push_back({"a page part of 2 million Connect elements", "connects.vsdx",
+    out.push_back({"a page part of 3 million Connect elements", "connects.vsdx",
                    package({{{"visio/pages/page1.xml"}, "<PageContents><Connects>",
-                             "<Connect FromSheet=\"1\" FromCell=\"BeginX\" ToSheet=\"2\"/>", 2000000,
+                             "<Connect FromSheet=\"1\" FromCell=\"BeginX\" ToSheet=\"2\"/>", 3000000,
                              "</Connects></PageContents>"}}),
-                   "読み込みエラー: the drawing holds more than 1000000 pages, shapes and connectors"});
+                   "読み込みエラー: a package entry inflates to more than 128 times its size in the archive"});
     {
         std::string pages = "[\"t\",[";
         std::string tail = "[\"\",\"A4Landscape\",[],[]]],0,1]";
@@ -232,13 +236,14 @@ inline std::vector<Case> make_cases() {
                        },
                        "読み込みエラー: the drawing holds more than 1000000 pages, shapes and connectors"});
     }
-    out.push_back({"pages.xml of 10 million pages", "page_table.vsdx",
-                   package({{{"visio/pages/pages.xml"}, "<Pages>", "<Page></Page>", 10000000, "</Pages>"},
+    // The next two stay within what entries may inflate to beyond their compressed size.
+    out.push_back({"pages.xml of 4 million pages", "page_table.vsdx",
+                   package({{{"visio/pages/pages.xml"}, "<Pages>", "<Page></Page>", 4000000, "</Pages>"},
                             page_part("<Shape ID=\"3\"></Shape>")}),
                    "", only_page(1)});
     out.push_back({"deeply nested elements", "nested.vsdx",
                    package({{{"visio/pages/page1.xml"}, "<PageContents><Shapes><Shape ID=\"1\"></Shape>", "<a>",
-                             200 * mib / 3, ""}}),
+                             60 * mib / 3, ""}}),
                    "", only_page(1)});
     out.push_back({"a Shape tag with 300,000 attributes", "shape_attributes.vsdx",
                    lazy_package([=] { return std::vector<Entry>{page_part("<Shape" + many_attributes(300000) + " ID=\"5\"></Shape>")}; }), "",
@@ -277,7 +282,7 @@ inline std::vector<Case> make_cases() {
                        write_bytes(p, "{");
                        fs::resize_file(p, uint64_t(3) << 30);
                    },
-                   "読み込みエラー: the file is larger than 256 MiB"});
+                   "読み込みエラー: the file is larger than 2 GiB"});
     return out;
 }
 

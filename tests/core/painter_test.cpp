@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/geometry.h"
+#include "geometry/geometry.h"
 #include "exchange_test_util.h"
 #include "model/json_format.h"
 

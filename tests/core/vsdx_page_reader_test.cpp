@@ -208,3 +208,30 @@ TEST(PageReader, NumberParsing) {
     EXPECT_FALSE(parse_unsigned("+").has_value());
     EXPECT_FALSE(parse_unsigned("1 ").has_value());
 }
+
+// Shapes and connectors share the item bound; the Connect records, two for each connector the
+// editor writes, have twice that bound of their own.
+TEST(PageReader, ConnectRecordsHaveABoundOfTheirOwn) {
+    const std::string connect = "<Connect FromSheet=\"3\" FromCell=\"BeginX\" ToSheet=\"1\"/>";
+    const std::string two_shapes_and_a_connector =
+        "<PageContents><Shapes><Shape ID=\"1\"></Shape><Shape ID=\"2\"></Shape>"
+        "<Shape ID=\"3\"><Cell N=\"ObjType\" V=\"2\"/></Shape></Shapes><Connects>";
+    struct Case {
+        int connects;
+        const char* reason;  // empty: within the bound
+    } cases[] = {{6, ""}, {7, "the drawing holds more than 6 Connect records"}};
+    for (const Case& c : cases) {
+        std::string content = two_shapes_and_a_connector;
+        for (int i = 0; i < c.connects; ++i) content += connect;
+        content += "</Connects></PageContents>";
+        ReadBudget budget(ReadBudget::kMaxBytes, 3);
+        uint64_t highest = 1;
+        DiagramPage page = parse_page_xml(content, "p", 794, highest, budget);
+        EXPECT_EQ(budget.reason(), c.reason) << c.connects;
+        EXPECT_EQ(page.shapes.size(), 2u);
+    }
+    ReadBudget budget(ReadBudget::kMaxBytes, 2);
+    uint64_t highest = 1;
+    parse_page_xml(two_shapes_and_a_connector + "</Connects></PageContents>", "p", 794, highest, budget);
+    EXPECT_EQ(budget.reason(), "the drawing holds more than 2 pages, shapes and connectors");
+}

@@ -1,0 +1,121 @@
+// A drawing the editor saves, the editor opens again: the largest drawing the reader accepts
+// saves and opens in each format (a package also without its model part), and a drawing beyond
+// what the reader accepts is refused before anything is written, the file saved before intact.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "exchange/exchange.h"
+#include "exchange/vsdx_reader.h"
+#include "exchange_test_util.h"
+#include "large_drawing.h"
+#include "model/read_budget.h"
+#include "platform/files.h"
+
+using namespace tolvane;
+using tolvane::testing::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What tells a file apart from one written after it.
+struct FileState {
+    ino_t inode = 0;
+    off_t size = 0;
+    long long mtime_ns = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState state_of(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return {};
+    return {st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+size_t entries_in(const fs::path& dir) {
+    size_t n = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++n;
+    return n;
+}
+
+// The package with its model part renamed, as if it had none: the reader rebuilds the drawing
+// from the page parts.
+std::string without_model_part(std::string package) {
+    const std::string name = "visio/tolvane_model.json", other = "visio/tolvane_model.jsoX";
+    for (size_t at = package.find(name); at != std::string::npos; at = package.find(name, at + 1))
+        package.replace(at, name.size(), other);
+    return package;
+}
+
+}  // namespace
+
+TEST(DrawingBound, TheLargestDrawingTheReaderAcceptsSavesAndOpensAgain) {
+    TempDir dir;
+    const DiagramDocument doc = tolvane::testing::large_drawing(ReadBudget::kMaxItems);
+    const DiagramPage& page = doc.pages[0];
+    DiagramDocument more = doc;
+    more.pages[0].shapes.push_back(new_shape(doc.next_id, ShapeKind::Process, 0, 0, "もう一つ"));
+    for (const char* ext : {".tolv", ".vsdx"}) {
+        SCOPED_TRACE(ext);
+        const fs::path path = dir / (std::string("上限") + ext);
+        Status saved = save_document(doc, path);
+        ASSERT_TRUE(saved) << saved.error();
+        {
+            Result<DiagramDocument> back = open_document(path);
+            ASSERT_TRUE(back) << back.error();
+            EXPECT_EQ(back->title, std::string(ext) == ".tolv" ? doc.title : "上限");
+            ASSERT_EQ(back->pages.size(), 1u);
+            EXPECT_TRUE(back->pages[0] == page);
+            EXPECT_EQ(back->next_id, doc.next_id);
+        }
+        if (std::string(ext) == ".vsdx") {
+            Result<std::string> bytes = read_file_bytes(path);
+            ASSERT_TRUE(bytes) << bytes.error();
+            Result<DiagramDocument> rebuilt = read_visio_package_bytes(without_model_part(std::move(*bytes)), nullptr);
+            ASSERT_TRUE(rebuilt) << rebuilt.error();
+            ASSERT_EQ(rebuilt->pages.size(), 1u);
+            EXPECT_EQ(rebuilt->pages[0].shapes.size(), page.shapes.size());
+            ASSERT_EQ(rebuilt->pages[0].connectors.size(), page.connectors.size());
+            EXPECT_EQ(rebuilt->pages[0].connectors.back().to_shape_id, page.connectors.back().to_shape_id);
+            EXPECT_EQ(rebuilt->next_id, doc.next_id);
+        }
+
+        // One item more: refused before anything is written.
+        const FileState before = state_of(path);
+        Status refused = save_document(more, path);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error(),
+                  "ファイル保存エラー: the drawing holds 1000001 pages, shapes and connectors; one of more than "
+                  "1000000 cannot be opened again");
+        EXPECT_TRUE(state_of(path) == before);
+        fs::remove(path);
+        EXPECT_EQ(entries_in(dir.path()), 0u);
+    }
+}
+
+// A package whose parts would inflate past what the reader takes from an archive of its size
+// is refused at save time; the same drawing saves and opens as a drawing file.
+TEST(DrawingBound, APackageTheReaderWouldRefuseIsNotWritten) {
+    TempDir dir;
+    DiagramDocument doc = new_document();
+    // 70 MiB of one repeated character compresses about a thousand times.
+    doc.pages[0].shapes.push_back(new_shape(1, ShapeKind::Process, 10, 10, std::string(size_t(70) << 20, 'a')));
+    doc.next_id = 2;
+    const fs::path path = dir / "図面.vsdx";
+    tolvane::testing::write_raw(path, "old");
+    const FileState before = state_of(path);
+    Status s = save_document(doc, path);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error(),
+              "ファイル保存エラー: a package entry inflates to more than 128 times its size in the archive, more than "
+              "can be opened again");
+    EXPECT_TRUE(state_of(path) == before);
+    EXPECT_EQ(entries_in(dir.path()), 1u);
+
+    ASSERT_TRUE(save_document(doc, dir / "図面.tolv"));
+    Result<DiagramDocument> back = open_document(dir / "図面.tolv");
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_TRUE(*back == doc);
+}
