@@ -23,11 +23,34 @@ private:
     std::unordered_set<uint64_t> ids_;
 };
 
-// Appends a snapshot, dropping the oldest ones past the limit.
+// The heap a drawing holds, near enough to bound the history by.
+size_t drawing_bytes(const DiagramDocument& d) {
+    const size_t inline_text = std::string().capacity();
+    auto text = [&](const std::string& s) { return s.capacity() > inline_text ? s.capacity() + 1 : 0; };
+    size_t n = sizeof d + text(d.title) + d.pages.capacity() * sizeof(DiagramPage);
+    for (const DiagramPage& p : d.pages) {
+        n += text(p.name) + p.shapes.capacity() * sizeof(DiagramShape) + p.connectors.capacity() * sizeof(DiagramConnector);
+        for (const DiagramShape& s : p.shapes) n += text(s.text);
+        for (const DiagramConnector& c : p.connectors) n += text(c.label);
+    }
+    return n;
+}
+
+// Appends a snapshot, dropping the oldest ones past the limit of snapshots and past the
+// history's memory; the newest always stays.
 void append_snapshot(std::vector<DiagramDocument>& stack, DiagramDocument snapshot) {
     stack.push_back(std::move(snapshot));
     if (stack.size() > kUndoLimit)
         stack.erase(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(stack.size() - kUndoLimit));
+    // Snapshots of one drawing are much alike: only when the newest, as many times as there
+    // are snapshots, passes the bound are they all measured.
+    if (stack.size() < 2 || drawing_bytes(stack.back()) * stack.size() <= kUndoMemory) return;
+    std::vector<size_t> bytes;
+    size_t total = 0;
+    for (const DiagramDocument& d : stack) total += bytes.emplace_back(drawing_bytes(d));
+    size_t drop = 0;
+    while (drop + 1 < stack.size() && total > kUndoMemory) total -= bytes[drop++];
+    stack.erase(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
 std::string format1(std::string_view pattern, std::string_view value) {

@@ -75,6 +75,9 @@ public:
 };
 
 inline constexpr size_t kUndoLimit = 40;
+// Each snapshot is a whole copy of the drawing: past this many bytes on a stack the oldest go,
+// so a drawing of over 12 MiB (some 50,000 shapes with their connectors) keeps fewer than 40.
+inline constexpr size_t kUndoMemory = size_t(512) << 20;
 inline constexpr const char* kWelcomeStatus =
     "Tolvane へようこそ！左のステンシルや「かんたん作図」から自由に作図できます。";
 
@@ -105,7 +108,8 @@ struct EditorApp {
     EditorDialogs* dialogs = nullptr;   // file dialogs; none means every dialog counts as cancelled
     bool close_requested = false;       // set by the Exit action; the frame loop closes the window
 
-    // Undo history, at most kUndoLimit snapshots on each stack (the oldest go first).
+    // Undo history, at most kUndoLimit snapshots and about kUndoMemory bytes on each stack
+    // (the oldest go first, the newest always stays).
     // push_undo_snapshot records the current drawing, or the one given (a canvas gesture's
     // drawing before it began), and empties the redo stack.
     void push_undo_snapshot();

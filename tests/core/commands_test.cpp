@@ -481,5 +481,20 @@ TEST(ThemePaletteTable, MatchesTheFourThemes) {
     EXPECT_EQ(theme_palette(AppTheme::VisioDarkMode).slot[11], 0xFFB8A394u);
 }
 
+// A large drawing keeps as many snapshots as fit in the history's memory, the newest ones.
+TEST_F(CommandsTest, HistoryOfALargeDrawingKeepsWhatFitsInItsMemory) {
+    page().shapes.push_back(new_shape(1, ShapeKind::Process, 0, 0, std::string(size_t(24) << 20, 'x')));
+    for (int i = 0; i < 30; ++i) {
+        app.document.title = std::to_string(i);
+        DiagramDocument before = app.document;
+        app.push_undo_snapshot(std::move(before));
+    }
+    const size_t kept = app.undo_stack.size();
+    EXPECT_LT(kept, 30u);
+    EXPECT_EQ(kept, 21u);  // 21 × 24 MiB fit in 512 MiB, 22 do not
+    EXPECT_EQ(app.undo_stack.back().title, "29");
+    EXPECT_EQ(app.undo_stack.front().title, std::to_string(30 - kept));
+}
+
 }  // namespace
 }  // namespace tolvane

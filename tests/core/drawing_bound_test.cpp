@@ -3,8 +3,11 @@
 // what the reader accepts is refused before anything is written, the file saved before intact.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
+#include <cstdint>
 #include <string>
 
 #include "exchange/exchange.h"
@@ -22,16 +25,20 @@ namespace {
 
 // What tells a file apart from one written after it.
 struct FileState {
-    ino_t inode = 0;
-    off_t size = 0;
-    long long mtime_ns = 0;
+    uintmax_t size = 0;
+    fs::file_time_type written;
+    uint64_t inode = 0;
     bool operator==(const FileState&) const = default;
 };
 
 FileState state_of(const fs::path& p) {
+    std::error_code ec;
+    FileState f{fs::file_size(p, ec), fs::last_write_time(p, ec), 0};
+#ifndef _WIN32
     struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) return {};
-    return {st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+    if (::stat(p.c_str(), &st) == 0) f.inode = st.st_ino;
+#endif
+    return f;
 }
 
 size_t entries_in(const fs::path& dir) {
@@ -52,6 +59,9 @@ std::string without_model_part(std::string package) {
 }  // namespace
 
 TEST(DrawingBound, TheLargestDrawingTheReaderAcceptsSavesAndOpensAgain) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the same code on every platform; a million items take minutes under Wine";
+#endif
     TempDir dir;
     const DiagramDocument doc = tolvane::testing::large_drawing(ReadBudget::kMaxItems);
     const DiagramPage& page = doc.pages[0];
