@@ -273,6 +273,29 @@ inline std::vector<Case> make_cases() {
                        return d.pages.size() == 1 && d.pages[0].shapes.size() == 1 && d.pages[0].shapes[0].kind == ShapeKind::Cloud &&
                               d.pages[0].shapes[0].x == FLT_MAX && d.pages[0].shapes[0].y == -FLT_MAX;
                    }});
+    out.push_back({"an end record listing 5 million entries", "entries.vsdx",
+                   [](const fs::path& p) {
+                       using detail::put16;
+                       using detail::put32;
+                       std::string z;  // the ZIP64 end record, its locator and the end record
+                       put32(z, 0x06064b50);
+                       put32(z, 44), put32(z, 0);
+                       put16(z, 45), put16(z, 45);
+                       put32(z, 0), put32(z, 0);
+                       for (int i = 0; i < 2; ++i) put32(z, 5000000), put32(z, 0);
+                       put32(z, 0), put32(z, 0);  // directory size
+                       put32(z, 0), put32(z, 0);  // directory offset
+                       put32(z, 0x07064b50);
+                       put32(z, 0);
+                       put32(z, 0), put32(z, 0);  // where the ZIP64 end record is
+                       put32(z, 1);
+                       put32(z, 0x06054b50);
+                       put16(z, 0), put16(z, 0), put16(z, 0xFFFF), put16(z, 0xFFFF);
+                       put32(z, 0xFFFFFFFF), put32(z, 0xFFFFFFFF);
+                       put16(z, 0);
+                       write_bytes(p, z);
+                   },
+                   "読み込みエラー: the package lists more than 1000016 entries"});
 #ifndef _WIN32
     out.push_back({"a FIFO", "fifo.vsdx", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); },
                    "読み込みエラー: not a regular file"});

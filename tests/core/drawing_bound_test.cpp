@@ -23,6 +23,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // What tells a file apart from one written after it.
 struct FileState {
     uintmax_t size = 0;
@@ -70,6 +82,17 @@ TEST(DrawingBound, TheLargestDrawingTheReaderAcceptsSavesAndOpensAgain) {
     for (const char* ext : {".tolv", ".vsdx"}) {
         SCOPED_TRACE(ext);
         const fs::path path = dir / (std::string("上限") + ext);
+        // Instrumented, a package of 1.6 GB of parts takes many minutes to write and read: there
+        // only the refusal of one item more is checked for it, against a small file.
+        if (kSanitized && std::string(ext) == ".vsdx") {
+            tolvane::testing::write_raw(path, "old");
+            const FileState before = state_of(path);
+            Status refused = save_document(more, path);
+            ASSERT_FALSE(refused);
+            EXPECT_EQ(refused.error().rfind("ファイル保存エラー: the drawing holds 1000001 ", 0), 0u) << refused.error();
+            EXPECT_TRUE(state_of(path) == before);
+            continue;
+        }
         Status saved = save_document(doc, path);
         ASSERT_TRUE(saved) << saved.error();
         {
