@@ -31,8 +31,8 @@ struct ConnectEnds {
 using ConnectMap = std::unordered_map<uint64_t, ConnectEnds>;
 
 // Rebuilds the page from a page part; never fails. highest_id is raised to every ID of a
-// closed Shape element. Each closed Shape and each Connect element is taken from the budget;
-// past it the reading stops and budget.exceeded() tells so.
+// closed Shape element. Each closed Shape is taken from the budget's items, each Connect
+// element from its Connect records; past either the reading stops and budget.exceeded() tells so.
 DiagramPage parse_page_xml(std::string_view content, std::string_view page_name, float page_height,
                            uint64_t& highest_id, ReadBudget& budget);
 DiagramPage parse_page_xml(std::string_view content, std::string_view page_name, float page_height,
