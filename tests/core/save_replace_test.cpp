@@ -307,30 +307,34 @@ TEST(SaveReplace, KilledSaveLeavesAnOldOrNewFileAndAtMostOneTemporary) {
     for (DiagramShape& shape : b.pages[0].shapes) shape.text += " ㈱";
     const std::string bytes_a = *document_to_json(a), bytes_b = *document_to_json(b);
 
-    TempDir dir;
-    fs::path target = dir / "大きな図面.tolv";
-    ASSERT_TRUE(save_document(a, target));
-    std::mt19937 rng(::testing::UnitTest::GetInstance()->random_seed());
-    std::uniform_int_distribution<int> moment_us(0, 80000);
-    for (int round = 0; round < 30; ++round) {
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            for (;;) {
-                if (!save_document(b, target) || !save_document(a, target)) ::_exit(1);
+    // A name of the longest length a folder takes has a short temporary sibling: no less whole.
+    for (const std::string& name : {std::string("大きな図面.tolv"), std::string(250, 'n') + ".tolv"}) {
+        SCOPED_TRACE(name.size());
+        TempDir dir;
+        fs::path target = dir / name;
+        ASSERT_TRUE(save_document(a, target));
+        std::mt19937 rng(::testing::UnitTest::GetInstance()->random_seed());
+        std::uniform_int_distribution<int> moment_us(0, 80000);
+        for (int round = 0; round < 30; ++round) {
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                for (;;) {
+                    if (!save_document(b, target) || !save_document(a, target)) ::_exit(1);
+                }
             }
+            std::this_thread::sleep_for(std::chrono::microseconds(moment_us(rng)));
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself in round " << round;
+            const std::string now = read_all(target);
+            ASSERT_TRUE(now == bytes_a || now == bytes_b) << "round " << round << ": " << now.size() << " bytes";
+            ASSERT_LE(temporaries_in(dir.path()), 1u) << "round " << round;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(moment_us(rng)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself in round " << round;
-        const std::string now = read_all(target);
-        ASSERT_TRUE(now == bytes_a || now == bytes_b) << "round " << round << ": " << now.size() << " bytes";
-        ASSERT_LE(temporaries_in(dir.path()), 1u) << "round " << round;
+        ASSERT_TRUE(save_document(b, target));
+        EXPECT_TRUE(read_all(target) == bytes_b);
+        EXPECT_EQ(temporaries_in(dir.path()), 0u);
     }
-    ASSERT_TRUE(save_document(b, target));
-    EXPECT_TRUE(read_all(target) == bytes_b);
-    EXPECT_EQ(temporaries_in(dir.path()), 0u);
 }
 
 namespace {
