@@ -356,7 +356,6 @@ echo "test-windows: the uninstaller removed the settings, shortcuts and install 
 # the 96-dpi picture enlarged.
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:00000090\r\n\r\n[HKEY_CURRENT_CONFIG\\Software\\Fonts]\r\n"LogPixels"=dword:00000090\r\n' >"$tmp/dpi.reg"
 wine regedit /S "$(winpath "$tmp/dpi.reg")" >/dev/null 2>&1 || fail "could not set LogPixels to 144"
-wineserver -w
 mkdir -p "$roaming/Tolvane"
 cp "$tmp/skip-wizard.json" "$roaming/Tolvane/config.json"
 start editor-144dpi "$first_title" "$dist/Tolvane.exe"
