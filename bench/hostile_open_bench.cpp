@@ -12,6 +12,7 @@
 
 #include "crafted_inputs.h"
 #include "exchange/exchange.h"
+#include "bench_files.h"
 
 using namespace tolvane;
 namespace fs = std::filesystem;
@@ -19,30 +20,17 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Files {
-    fs::path dir;
+    bench::TempFolder folder{"tolvane_hostile_bench_"};
+    fs::path& dir = folder.dir;
     std::vector<crafted::Case> cases = crafted::cases();
     Files() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("tolvane_hostile_bench_" + std::to_string(rd()));
-        fs::create_directories(dir);
         for (const crafted::Case& c : cases) c.write(dir / c.file_name);
-    }
-    ~Files() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
 Files& files() {
     static Files f;
     return f;
-}
-
-long status_kib(const char* field) {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string_view(field).size()));
-    return -1;
 }
 
 // The peak resident memory of one open, in a child so that the benchmark's own heap does not
@@ -55,7 +43,7 @@ double peak_mib(const fs::path& path) {
         close(fds[0]);
         std::ofstream("/proc/self/clear_refs") << "5";
         (void)open_document(path);
-        long kib = status_kib("VmHWM:");
+        long kib = bench::status_kib("VmHWM:");
         (void)!write(fds[1], &kib, sizeof kib);
         _exit(0);
     }

@@ -21,6 +21,7 @@
 #include "exchange/vsdx_reader.h"
 #include "large_drawing.h"
 #include "platform/files.h"
+#include "bench_files.h"
 
 using namespace tolvane;
 namespace fs = std::filesystem;
@@ -29,29 +30,9 @@ namespace {
 
 const char* const kFormats[] = {".tolv", ".vsdx", ".vsdx without its model part"};
 
-struct Folder {
-    fs::path dir;
-    Folder() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("tolvane_large_bench_" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-Folder& folder() {
-    static Folder f;
+bench::TempFolder& folder() {
+    static bench::TempFolder f("tolvane_large_bench_");
     return f;
-}
-
-long status_kib(const char* field) {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string_view(field).size()));
-    return -1;
 }
 
 // Runs f in a child whose high-water mark starts at what it has now; returns that peak (MiB).
@@ -63,7 +44,7 @@ double peak_mib_of(const std::function<void()>& f) {
         close(fds[0]);
         std::ofstream("/proc/self/clear_refs") << "5";
         f();
-        long kib = status_kib("VmHWM:");
+        long kib = bench::status_kib("VmHWM:");
         (void)!write(fds[1], &kib, sizeof kib);
         _exit(0);
     }
@@ -113,7 +94,7 @@ void BM_OpenLargeDrawing(benchmark::State& state) {
         benchmark::DoNotOptimize(doc);
     };
     for (auto _ : state) open();
-    const double base = double(status_kib("VmRSS:")) / 1024.0;
+    const double base = double(bench::status_kib("VmRSS:")) / 1024.0;
     const double peak = peak_mib_of(open);
     state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
     state.counters["peak_MiB"] = peak;
@@ -131,7 +112,7 @@ void BM_SaveLargeDrawing(benchmark::State& state) {
         if (!s) std::fprintf(stderr, "%s\n", s.error().c_str());
     };
     for (auto _ : state) save();
-    const double base = double(status_kib("VmRSS:")) / 1024.0;
+    const double base = double(bench::status_kib("VmRSS:")) / 1024.0;
     const double peak = peak_mib_of(save);
     state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
     state.counters["peak_MiB"] = peak;

@@ -19,21 +19,10 @@
 
 using namespace tolvane;
 using tolvane::testing::TempDir;
+using tolvane::testing::kAddressSanitizer;
 namespace fs = std::filesystem;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // What tells a file apart from one written after it.
 struct FileState {
@@ -84,7 +73,7 @@ TEST(DrawingBound, TheLargestDrawingTheReaderAcceptsSavesAndOpensAgain) {
         const fs::path path = dir / (std::string("上限") + ext);
         // Instrumented, a package of 1.6 GB of parts takes many minutes to write and read: there
         // only the refusal of one item more is checked for it, against a small file.
-        if (kSanitized && std::string(ext) == ".vsdx") {
+        if (kAddressSanitizer && std::string(ext) == ".vsdx") {
             tolvane::testing::write_raw(path, "old");
             const FileState before = state_of(path);
             Status refused = save_document(more, path);

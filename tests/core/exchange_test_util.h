@@ -15,6 +15,19 @@
 
 namespace tolvane::testing {
 
+// Whether this build runs under the address sanitizer (GCC and Clang spell it differently).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The text's lines without their line feeds.
 inline std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
