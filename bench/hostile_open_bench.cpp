@@ -36,23 +36,7 @@ Files& files() {
 // The peak resident memory of one open, in a child so that the benchmark's own heap does not
 // count: the child resets its high-water mark first.
 double peak_mib(const fs::path& path) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        (void)open_document(path);
-        long kib = bench::status_kib("VmHWM:");
-        (void)!write(fds[1], &kib, sizeof kib);
-        _exit(0);
-    }
-    close(fds[1]);
-    long kib = -1;
-    if (read(fds[0], &kib, sizeof kib) != sizeof kib) kib = -1;
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return kib < 0 ? -1.0 : double(kib) / 1024.0;
+    return bench::peak_mib_of([&] { (void)open_document(path); });
 }
 
 void BM_OpenCraftedFile(benchmark::State& state) {

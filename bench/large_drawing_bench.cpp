@@ -35,26 +35,7 @@ bench::TempFolder& folder() {
     return f;
 }
 
-// Runs f in a child whose high-water mark starts at what it has now; returns that peak (MiB).
-double peak_mib_of(const std::function<void()>& f) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        f();
-        long kib = bench::status_kib("VmHWM:");
-        (void)!write(fds[1], &kib, sizeof kib);
-        _exit(0);
-    }
-    close(fds[1]);
-    long kib = -1;
-    if (read(fds[0], &kib, sizeof kib) != sizeof kib) kib = -1;
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return kib < 0 ? -1.0 : double(kib) / 1024.0;
-}
+using bench::peak_mib_of;
 
 fs::path file_of(int64_t items, int format) {
     return folder().dir / ("drawing_" + std::to_string(items) + (format == 0 ? ".tolv" : ".vsdx"));
