@@ -193,7 +193,8 @@ ZipReader::~ZipReader() {
     if (archive_) zip_discard(archive_);
 }
 
-ZipReader::ZipReader(ZipReader&& other) noexcept : owned_(std::move(other.owned_)), archive_(other.archive_) {
+ZipReader::ZipReader(ZipReader&& other) noexcept
+    : owned_(std::move(other.owned_)), archive_(other.archive_), archive_size_(other.archive_size_) {
     other.archive_ = nullptr;
 }
 
@@ -224,6 +225,7 @@ Result<ZipReader> ZipReader::open_in_place(std::string_view bytes, ReadBudget& b
 
 Result<ZipReader> ZipReader::open_in_place(std::string_view bytes) {
     ZipReader r;
+    r.archive_size_ = bytes.size();
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
@@ -273,8 +275,10 @@ ZipReader::Read ZipReader::read(std::string_view name, std::string& content, Rea
     if (!f) return Read::Missing;
     // Reading stops once the content passes what the header claims (a lie) or what the
     // budget has left. The buffer is reserved only up to the smaller of the two and filled
-    // with what actually comes out, so a claim of a huge size costs nothing.
-    const uint64_t compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+    // with what actually comes out, so a claim of a huge size costs nothing. The compressed
+    // size is a claim too: it counts for no more than the archive holds.
+    const uint64_t compressed =
+        std::min<uint64_t>((st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0, archive_size_);
     const uint64_t left = budget.inflate_limit(compressed);
     const uint64_t limit = std::min<uint64_t>(st.size, left);
     constexpr size_t chunk = 64 * 1024;

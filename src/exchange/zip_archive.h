@@ -78,6 +78,7 @@ public:
 private:
     std::unique_ptr<std::string> owned_;  // the bytes of open, read in place
     zip* archive_ = nullptr;
+    uint64_t archive_size_ = 0;  // no entry's compressed data can be larger
 };
 
 }  // namespace tolvane

@@ -141,6 +141,40 @@ TEST(ReadFileBytes, RefusesWhatIsNotARegularFileOrTooLarge) {
     EXPECT_FALSE(read_file_bytes(dir / "missing"));
 }
 
+TEST(OpenDocument, ClaimedSizesCostNoMoreThanTheArchiveHolds) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the address space of a process is capped here through setrlimit";
+#else
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than any cap allows";
+    // A package whose directory claims 1.6 GB of compressed data inflating to 2.4 GB for one
+    // part, in an archive of a few kilobytes: reading it must not set that much memory aside.
+    Result<std::string> bytes = read_file_bytes(fs::path(TOLVANE_SOURCE_DIR) / "tests" / "data" / "exchange" /
+                                                "template0_pages_only.vsdx");
+    ASSERT_TRUE(bytes);
+    std::string zip = *bytes;
+    const std::string name = "visio/pages/page1.xml";
+    size_t at = 0;
+    for (size_t i = 0; (i = zip.find("PK\x01\x02", i)) != std::string::npos; ++i)
+        if (zip.compare(i + 46, name.size(), name) == 0) at = i;
+    ASSERT_NE(at, 0u);
+    const uint32_t claims[2] = {1681240407u, 2557818780u};  // compressed, inflated
+    for (int k = 0; k < 2; ++k)
+        for (int b = 0; b < 4; ++b) zip[at + 20 + 4 * k + b] = char((claims[k] >> (8 * b)) & 0xFF);
+    TempDir dir;
+    crafted::write_bytes(dir / "claims.vsdx", zip);
+    int rc = in_child(
+        [&] {
+            limit_memory_to_current_plus(size_t(256) << 20);
+            Result<DiagramDocument> opened = open_document(dir / "claims.vsdx");
+            if (!opened && opened.error() == "読み込みエラー: " + std::error_code(ENOMEM, std::generic_category()).message())
+                return 1;
+            return 0;
+        },
+        60);
+    EXPECT_EQ(rc, 0) << "the open ran out of memory";
+#endif
+}
+
 TEST(OpenDocument, MemoryRunningOutIsTheOperationsFailure) {
 #ifdef _WIN32
     GTEST_SKIP() << "the address space of a process is capped here through setrlimit";
