@@ -101,7 +101,6 @@ size_is 600 440
 # At 144 dpi, as a desktop sets Xft.dpi, the window is 1.5 times as many pixels, laid out alike,
 # and its text is rasterised for those pixels rather than enlarged: the 144-dpi picture shrunk
 # to 600 x 440 matches the 96-dpi one, and it has far sharper edges than the 96-dpi one enlarged.
-edges() { convert "$1" -colorspace gray -define convolve:scale='!' -morphology Convolve Laplacian:0 -format '%[fx:standard_deviation]' info:; }
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t144')"
 first_pid=$pid first_wid=$wid
 start "$tmp/dist/Tolvane_Installer"
@@ -110,14 +109,8 @@ shot installer-confirm-144dpi 900x660+0+0
 kill "$pid"
 pid=$first_pid wid=$first_wid
 xprop -root -remove RESOURCE_MANAGER
-convert "$out/installer-confirm-144dpi.png" -resize '600x440!' "$tmp/shrunk.png"
-convert "$out/installer-confirm.png" -resize '900x660!' "$tmp/enlarged.png"
-apart=$( (compare -metric RMSE "$tmp/shrunk.png" "$out/installer-confirm.png" null: 2>&1 || true) | sed 's/.*(\(.*\))/\1/')
-awk -v d="$apart" 'BEGIN { exit !(d < 0.08) }' || fail "the 144-dpi window is not the 96-dpi one enlarged 1.5 times (RMSE $apart)"
-sharp=$(edges "$out/installer-confirm-144dpi.png") blurred=$(edges "$tmp/enlarged.png")
-awk -v s="$sharp" -v b="$blurred" 'BEGIN { exit !(s > 1.4 * b) }' ||
-  fail "the 144-dpi window is not sharper than the 96-dpi one enlarged (edges $sharp against $blurred)"
-echo "smoke-setup: at 144 dpi the installer is 900 x 660 and sharp (edges $sharp against $blurred enlarged)"
+sharpness=$(scaled_and_sharp "the installer" "$out/installer-confirm-144dpi.png" "$out/installer-confirm.png" 600x440 900x660) || exit 1
+echo "smoke-setup: at 144 dpi the installer is 900 x 660 and sharp ($sharpness)"
 
 if [ -e /opt/Tolvane ]; then
   # The uninstaller would remove a real install there: only look at the windows.

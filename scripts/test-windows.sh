@@ -364,15 +364,8 @@ geometry=$(xdotool getwindowgeometry --shell "$wid" | awk -F= '$1 == "WIDTH" || 
 import -window "$wid" "$out/editor-144dpi.png"
 close_window
 wait_gone 10
-edges() { convert "$1" -colorspace gray -define convolve:scale='!' -morphology Convolve Laplacian:0 -format '%[fx:standard_deviation]' info:; }
-convert "$out/editor-144dpi.png" -resize '1360x840!' "$tmp/shrunk.png"
-convert "$out/editor.png" -resize '2040x1260!' "$tmp/enlarged.png"
-apart=$( (compare -metric RMSE "$tmp/shrunk.png" "$out/editor.png" null: 2>&1 || true) | sed 's/.*(\(.*\))/\1/')
-awk -v d="$apart" 'BEGIN { exit !(d < 0.08) }' || fail "the editor at 144 dpi is not the 96-dpi one enlarged 1.5 times (RMSE $apart)"
-sharp=$(edges "$out/editor-144dpi.png") blurred=$(edges "$tmp/enlarged.png")
-awk -v s="$sharp" -v b="$blurred" 'BEGIN { exit !(s > 1.4 * b) }' ||
-  fail "the editor at 144 dpi is not sharper than at 96 dpi enlarged (edges $sharp against $blurred)"
-echo "test-windows: at 144 dpi the editor is 2040 x 1260 pixels and sharp (edges $sharp against $blurred enlarged)"
+sharpness=$(scaled_and_sharp "the editor" "$out/editor-144dpi.png" "$out/editor.png" 1360x840 2040x1260) || exit 1
+echo "test-windows: at 144 dpi the editor is 2040 x 1260 pixels and sharp ($sharpness)"
 
 left=$(find "$HOME" -mindepth 1 ! -path "$HOME/.cache" ! -path "$HOME/.cache/openbox*" ! -path "$HOME/.config" ! -path "$HOME/.config/openbox*")
 [ -z "$left" ] || fail "written outside the prefix: $left"
