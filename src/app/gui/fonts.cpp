@@ -61,9 +61,9 @@ Registration* registration_of(const ImFontAtlas* atlas) {
     auto it = registrations().find(atlas);
     if (it == registrations().end()) return nullptr;
     // An atlas that was destroyed leaves its registration behind; another one made at the same
-    // address does not hold its fonts.
+    // address carries no token of it (its fonts may even reuse the old fonts' addresses).
     const RegisteredFonts& f = it->second->fonts;
-    if (atlas->Fonts.Size == 0 || atlas->Fonts[0] != f.regular) {
+    if (atlas->UserData != it->second.get() || atlas->Fonts.Size == 0 || atlas->Fonts[0] != f.regular) {
         registrations().erase(it);
         return nullptr;
     }
@@ -366,6 +366,7 @@ RegisteredFonts register_font_candidates(ImFontAtlas& atlas, const std::vector<F
     if (ImFontBaked* baked = r.regular->GetFontBaked(size); baked && baked->FindGlyphNoFallback(0x3000))
         reg.line_per_em = size / baked->GetCharAdvance(0x3000);
     reg.missing.clear();
+    atlas.UserData = owned.get();
     registrations()[&atlas] = std::move(owned);
     return r;
 }
