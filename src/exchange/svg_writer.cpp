@@ -48,9 +48,8 @@ void text_element(std::string& out, float x, float y, std::string_view font_size
 
 std::string write_svg(const DiagramDocument& doc) {
     static const DiagramPage empty_page = default_page();
-    const DiagramPage& page = doc.pages.empty()
-                                  ? empty_page
-                                  : doc.pages[std::min<uint64_t>(doc.active_page, doc.pages.size() - 1)];
+    const DiagramPage* active = current_page(doc);
+    const DiagramPage& page = active ? *active : empty_page;
     PageDimensions d = page_dimensions(page.page_size);
     std::string w = std::to_string(static_cast<long>(d.width));
     std::string h = std::to_string(static_cast<long>(d.height));

@@ -24,10 +24,14 @@ public:
     // The same, with `ids[i]` the id of `shapes[i]`: read from there, a compact copy, instead.
     void rebuild(std::span<const DiagramShape> shapes, std::span<const uint64_t> ids);
 
+    // The same shapes, with the same ids in the same order, at `shapes` (an empty span: the index
+    // refers to no shapes, and finds none, until given them again).
+    void rebind(std::span<const DiagramShape> shapes) { shapes_ = shapes; }
+
     // The first shape with `id`, or null.
     const DiagramShape* find(uint64_t id) const {
         const int32_t i = position(id);
-        return i < 0 ? nullptr : &shapes_[static_cast<size_t>(i)];
+        return i < 0 || static_cast<size_t>(i) >= shapes_.size() ? nullptr : &shapes_[static_cast<size_t>(i)];
     }
     // Where in the shapes the first one with `id` is, or -1.
     int32_t position(uint64_t id) const {

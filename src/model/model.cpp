@@ -1,5 +1,7 @@
 #include "model/model.h"
 
+#include <atomic>
+
 #include "base/utf8.h"
 
 namespace tolvane {
@@ -140,10 +142,26 @@ DiagramDocument new_document() {
     return d;
 }
 
-DiagramPage& current_page_mut(DiagramDocument& doc) {
+uint64_t PageRevision::next() noexcept {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+DiagramPage& current_page_unmarked(DiagramDocument& doc) {
     if (doc.pages.empty()) doc.pages.push_back(default_page());
     if (doc.active_page > doc.pages.size() - 1) doc.active_page = doc.pages.size() - 1;
     return doc.pages[doc.active_page];
+}
+
+DiagramPage& current_page_mut(DiagramDocument& doc) {
+    DiagramPage& page = current_page_unmarked(doc);
+    page.revision.mark_changed();
+    return page;
+}
+
+const DiagramPage* current_page(const DiagramDocument& doc) {
+    if (doc.pages.empty()) return nullptr;
+    return &doc.pages[std::min<uint64_t>(doc.active_page, doc.pages.size() - 1)];
 }
 
 std::string_view shape_default_text(ShapeKind kind) { return row(kind).default_text; }

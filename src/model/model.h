@@ -59,11 +59,35 @@ struct DiagramConnector {
     bool operator==(const DiagramConnector&) const = default;
 };
 
+// Names a page's state for what is kept of it between frames (the canvas's index): a value no
+// other page holds and no earlier state of this one held. A page takes a new one when marked
+// changed (current_page_mut and the canvas's own edits do) and when it is copied or moved on its
+// own, so a copy, an undo snapshot put back or a page loaded never passes for the page last
+// drawn (a list of pages moved whole hands over the pages themselves, values and all). It takes
+// no part in comparing pages.
+class PageRevision {
+public:
+    PageRevision() noexcept : value_(next()) {}
+    PageRevision(const PageRevision&) noexcept : value_(next()) {}
+    PageRevision& operator=(const PageRevision&) noexcept {
+        value_ = next();
+        return *this;
+    }
+    uint64_t value() const { return value_; }
+    void mark_changed() noexcept { value_ = next(); }
+    bool operator==(const PageRevision&) const { return true; }
+
+private:
+    static uint64_t next() noexcept;
+    uint64_t value_;
+};
+
 struct DiagramPage {
     std::string name;
     PageSize page_size = PageSize::A4Landscape;
     std::vector<DiagramShape> shapes;
     std::vector<DiagramConnector> connectors;
+    PageRevision revision;
     bool operator==(const DiagramPage&) const = default;
 };
 
@@ -88,7 +112,13 @@ DiagramConnector new_connector(uint64_t id, uint64_t from_shape, PortSide from_p
                                PortSide to_port);
 DiagramPage default_page();
 DiagramDocument new_document();
+// The active page (a default one added to a document without pages), marked changed: for a
+// caller about to change it.
 DiagramPage& current_page_mut(DiagramDocument& doc);
+// The same, not marked: for a caller that marks its own changes (the canvas).
+DiagramPage& current_page_unmarked(DiagramDocument& doc);
+// The active page for reading, or null when the document has none.
+const DiagramPage* current_page(const DiagramDocument& doc);
 
 std::string_view shape_default_text(ShapeKind kind);
 std::string_view shape_display_name(ShapeKind kind);

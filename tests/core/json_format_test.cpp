@@ -94,7 +94,7 @@ DiagramDocument sample_drawing() {
 TEST(JsonWriter, EmptyDrawingByteForByte) { EXPECT_EQ(to_json(new_document()), kEmptyDrawing); }
 
 TEST(JsonWriter, ShapeAndConnectorLayout) {
-    DiagramDocument doc{"t", {DiagramPage{"p", PageSize::A4Portrait, {}, {}}}, 0, 9};
+    DiagramDocument doc{"t", {DiagramPage{"p", PageSize::A4Portrait, {}, {}, {}}}, 0, 9};
     DiagramShape s = new_shape(7, ShapeKind::TextOnly, 1, 2, "行1\n\"q\"\\/\b\f\r\t\x7f");
     s.text += '\0';
     s.shadow = ShadowStyle::Flat;
@@ -295,7 +295,7 @@ TEST(JsonReader, MembersInAnotherOrderGiveTheSameDrawing) {
                             R"({"shapes":[],"name":"b","connectors":[],"page_size":"A4Portrait"}],"title":"x"})";
     Result<DiagramDocument> doc = document_from_json(reordered);
     ASSERT_TRUE(doc) << doc.error();
-    DiagramDocument expected{"x", {DiagramPage{"a", PageSize::A4Landscape, {}, {}}, DiagramPage{"b", PageSize::A4Portrait, {}, {}}}, 1, 4};
+    DiagramDocument expected{"x", {DiagramPage{"a", PageSize::A4Landscape, {}, {}, {}}, DiagramPage{"b", PageSize::A4Portrait, {}, {}, {}}}, 1, 4};
     EXPECT_EQ(*doc, expected);
 }
 

@@ -48,6 +48,38 @@ TEST(CurrentPage, AddsPageAndClampsIndex) {
     EXPECT_EQ(two.active_page, 1u);
 }
 
+// A page's revision names one state of one page: what a cache kept for it is never taken for a
+// copy, for the page after a marked change, or for a page put back from a snapshot.
+TEST(PageRevision, NewOnEveryMarkCopyAndMoveAndNoPartOfEquality) {
+    DiagramDocument doc = new_document();
+    const uint64_t first = current_page_unmarked(doc).revision.value();
+    EXPECT_EQ(current_page_unmarked(doc).revision.value(), first);
+    ASSERT_NE(current_page(doc), nullptr);
+    EXPECT_EQ(current_page(doc)->revision.value(), first);
+
+    const uint64_t marked = current_page_mut(doc).revision.value();
+    EXPECT_NE(marked, first);
+
+    const DiagramDocument snapshot = doc;
+    EXPECT_EQ(snapshot, doc);
+    EXPECT_NE(snapshot.pages[0].revision.value(), marked);
+    DiagramDocument restored = snapshot;
+    EXPECT_NE(restored.pages[0].revision.value(), snapshot.pages[0].revision.value());
+    // Moving a whole document hands over its pages themselves, as they are.
+    const uint64_t handed_over = restored.pages[0].revision.value();
+    doc = std::move(restored);
+    EXPECT_EQ(doc.pages[0].revision.value(), handed_over);
+    DiagramPage page = std::move(doc.pages[0]);
+    EXPECT_NE(page.revision.value(), handed_over);
+    // A vector of pages growing moves them: each takes a new value too.
+    std::vector<uint64_t> before;
+    for (const DiagramPage& p : doc.pages) before.push_back(p.revision.value());
+    doc.pages.reserve(doc.pages.capacity() + 8);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_NE(doc.pages[i].revision.value(), before[i]);
+
+    EXPECT_EQ(current_page(DiagramDocument{}), nullptr);
+}
+
 TEST(HexColor, ParseCases) {
     struct Case { const char* text; std::optional<ColorRgba> want; };
     const Case cases[] = {

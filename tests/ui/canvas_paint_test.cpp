@@ -531,6 +531,60 @@ TEST_F(CanvasPaintTest, ScreenRectangleBatchesAreTheToolkitsOwn) {
     ImGui::EndFrame();
 }
 
+// Rectangles filled and outlined, rounded or not, and closed outlines are the toolkit's
+// AddRectFilled, AddRect and closed AddPolyline on every path the flags and the width select
+// (corners rounded by less than 1.5 points are square, as the painter paints them).
+TEST_F(CanvasPaintTest, ScreenRectanglesAndOutlinesAreTheToolkitsOwn) {
+    ImGui::NewFrame();
+    ToolkitComparison lists;
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> coord(-50, 900), unit(0, 1);
+    const auto square_below = [](float rounding) { return rounding < 1.5f ? 0.0f : rounding; };
+    for (ImDrawListFlags flags : every_draw_list_flags()) {
+        for (float fringe : {1.0f, 2.0f}) {
+            for (float width : {1.0f, 1.5f, 2.0f, 3.0f, 4.25f, 8.0f}) {
+                for (int k = 0; k < 12; ++k) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "flags " << flags << ", fringe " << fringe << ", width " << width << ", case " << k);
+                    const Point a{coord(rng), coord(rng)};
+                    Rect r{a, {a.x + 5 + unit(rng) * 200, a.y + 5 + unit(rng) * 120}};
+                    if (k == 1) r.max = {a.x - 40, a.y - 30};  // turned over
+                    if (k == 2) r.max = a;                    // a point
+                    const float rounding = k % 4 == 0 ? 0.0f : k % 4 == 1 ? 1.2f : k % 4 == 2 ? 4.0f : 30.0f;
+                    const uint32_t color = k == 3 ? IM_COL32(10, 20, 30, 0) : IM_COL32(10, 20, 30, 60 + k);
+                    const int filled = filled_for(k, 40);
+                    const ImVec2 p0{r.min.x, r.min.y}, p1{r.max.x, r.max.y};
+                    EXPECT_TRUE(lists.same(
+                        flags, fringe, filled, [&](ImDrawList& l) { DrawListPainter(&l).fill_rect(r, color, rounding); },
+                        [&](ImDrawList& l) { l.AddRectFilled(p0, p1, color, square_below(rounding)); }))
+                        << "fill";
+                    EXPECT_TRUE(lists.same(
+                        flags, fringe, filled,
+                        [&](ImDrawList& l) { DrawListPainter(&l).stroke_rect(r, color, rounding, width); },
+                        [&](ImDrawList& l) { l.AddRect(p0, p1, color, square_below(rounding), 0, width); }))
+                        << "outline";
+                    std::vector<Point> polygon;
+                    const int corners = 3 + k % 6;
+                    for (int i = 0; i < corners; ++i) {
+                        const float t = 6.2831853f * static_cast<float>(i) / static_cast<float>(corners);
+                        polygon.push_back({a.x + 60 * std::cos(t) * (1 + unit(rng)), a.y + 40 * std::sin(t)});
+                    }
+                    EXPECT_TRUE(lists.same(
+                        flags, fringe, filled,
+                        [&](ImDrawList& l) { DrawListPainter(&l).stroke_polygon(polygon, color, width); },
+                        [&](ImDrawList& l) {
+                            std::vector<ImVec2> v;
+                            for (Point p : polygon) v.push_back({p.x, p.y});
+                            l.AddPolyline(v.data(), static_cast<int>(v.size()), color, ImDrawFlags_Closed, width);
+                        }))
+                        << "closed outline";
+                }
+            }
+        }
+    }
+    ImGui::EndFrame();
+}
+
 // A route whose stub doubles back (a Right port to the Top port of a shape below and to the
 // left) keeps its full width along every segment instead of tapering into the turn.
 TEST_F(CanvasPaintTest, ScreenPolylineKeepsItsWidthWhereItDoublesBack) {

@@ -1,12 +1,16 @@
 // The central panel's hand-over between the canvas and the undo history.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "../test_folders.h"
 #include "app/gui/editor_frame.h"
 #include "app/gui/headless.h"
+#include "canvas/gui/canvas_widget.h"
+#include "canvas/recording_painter.h"
 
 namespace tolvane {
 namespace {
@@ -110,6 +114,89 @@ TEST_F(ShellCanvasTest, DoubleClickOpensTheTextEditor) {
     EXPECT_EQ(app.text_edit_target, TextEditTarget::shape_text(b));
     EXPECT_EQ(app.edit_buffer, "B");
     EXPECT_NE(h->find("✏ テキストの編集"), nullptr);
+}
+
+// What the canvas paints of the active page in one frame, with the app's storage or with
+// storage of its own (which passes over every shape).
+std::vector<PaintedPrimitive> canvas_picture(ui::HeadlessHarness& h, EditorApp& app, CanvasScratch* scratch) {
+    std::vector<PaintedPrimitive> prims;
+    h.frame([&] {
+        ImGui::SetNextWindowPos({0, 0});
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        CanvasState state = app.canvas;
+        std::vector<uint64_t> selection = app.selection;
+        std::optional<uint64_t> connector = app.selected_connector;
+        CanvasScratch own;
+        RecordingPainter recorder;
+        show_canvas_with_painter(recorder, {{0, 0}, {1000, 700}}, current_page_unmarked(app.document), state,
+                                 scratch ? *scratch : own, selection, connector, CanvasSettings{});
+        ImGui::End();
+        prims = std::move(recorder.prims);
+    });
+    return prims;
+}
+
+bool same_pictures(const std::vector<PaintedPrimitive>& a, const std::vector<PaintedPrimitive>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].kind != b[i].kind || a[i].points != b[i].points || a[i].color != b[i].color ||
+            a[i].value != b[i].value || a[i].width != b[i].width || a[i].text != b[i].text)
+            return false;
+    return true;
+}
+
+// The editor's frames keep the canvas's trees while the page stays as it is, and every way of
+// changing the page is seen: the next frames build them again once and paint the change.
+TEST_F(ShellCanvasTest, IdleFramesKeepTheTreesAndEveryEditIsDrawn) {
+    h->move_pointer(screen(160, 130));
+    h->frames(3);
+    const size_t built = app.canvas_scratch.tree_builds;
+    ASSERT_GE(built, 1u);
+    h->move_pointer(screen(300, 300));
+    h->frames(5);
+    EXPECT_EQ(app.canvas_scratch.tree_builds, built) << "idle frames and pointer moves change nothing";
+
+    struct Edit {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Edit> edits = {
+        {"align", [&] { app.selection = {a, b}; app.align_selection(AlignMode::Bottom); }},
+        {"in place", [&] { current_page_mut(app.document).shapes[0].fill_color = {200, 30, 30, 255}; }},
+        {"to the back", [&] { app.selection = {b}; app.reorder_shape(true); }},
+        {"undo", [&] { app.undo(); }},
+        {"redo", [&] { app.redo(); }},
+        {"add", [&] { app.add_shape(ShapeKind::Decision, Point{300, 300}); }},
+        {"inspector", [&] {
+             app.selection = {a};
+             h->frame();
+             ASSERT_TRUE(h->click("##inspector_text"));
+             h->type_text("髙﨑");
+             h->click_at(screen(900, 500));
+         }},
+        {"canvas move", [&] {
+             const DiagramShape& s = *std::find_if(current_page_unmarked(app.document).shapes.begin(),
+                                                   current_page_unmarked(app.document).shapes.end(),
+                                                   [&](const DiagramShape& x) { return x.id == a; });
+             const float x = s.x + s.width / 2, y = s.y + s.height / 2;
+             h->drag(screen(x, y), screen(x + 100, y + 200), 5);
+         }},
+        {"delete", [&] { app.selection = {b}; app.delete_selection(); }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        const size_t before = app.canvas_scratch.tree_builds;
+        e.run();
+        h->frames(3);
+        EXPECT_EQ(app.canvas_scratch.tree_builds, before + 1);
+        EXPECT_TRUE(same_pictures(canvas_picture(*h, app, &app.canvas_scratch), canvas_picture(*h, app, nullptr)));
+        h->frame();
+    }
+    const auto& shapes = current_page_unmarked(app.document).shapes;
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].text, "A髙﨑");
+    EXPECT_FLOAT_EQ(shapes[0].y, 300.0f) << "moved";
 }
 
 }  // namespace

@@ -98,8 +98,8 @@ TEST_F(TextPathsTest, EveryCharacterIsDrawnFromARealGlyphAndShownWhole) {
     for (const char* text : kTexts) {
         SCOPED_TRACE(text);
         app.document.title = text;
-        app.document.pages = {DiagramPage{text, PageSize::A4Landscape, {}, {}},
-                              DiagramPage{std::string(text) + "2", PageSize::A4Landscape, {}, {}}};
+        app.document.pages = {DiagramPage{text, PageSize::A4Landscape, {}, {}, {}},
+                              DiagramPage{std::string(text) + "2", PageSize::A4Landscape, {}, {}, {}}};
         app.document.active_page = 0;
         const uint64_t a = put(text, 80, 80);
         const uint64_t b = put("箱", 380, 80);

@@ -94,7 +94,8 @@ void show_canvas_panel(const ThemePalette& palette, EditorApp& app) {
     std::optional<DiagramDocument> before;
     if (app.canvas.primary_held && !app.canvas.primary_dragging) before = app.document;
 
-    DiagramPage& page = current_page_mut(app.document);
+    // The canvas marks the page changed itself when a gesture changes it.
+    DiagramPage& page = current_page_unmarked(app.document);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const ImRect region(origin, ImVec2(origin.x + avail.x, origin.y + avail.y));
@@ -119,7 +120,7 @@ void show_canvas_panel(const ThemePalette& palette, EditorApp& app) {
         app.add_shape(static_cast<ShapeKind>(output.place_kind), output.place_at);
         app.tool = kToolSelect;
     }
-    const DiagramPage& active = current_page_mut(app.document);
+    const DiagramPage& active = current_page_unmarked(app.document);
     if (output.edit_shape_text) {
         for (const DiagramShape& s : active.shapes) {
             if (s.id != *output.edit_shape_text) continue;

@@ -13,11 +13,6 @@
 namespace tolvane {
 namespace {
 
-const DiagramPage* active_page_for_reading(const DiagramDocument& doc) {
-    if (doc.pages.empty()) return nullptr;
-    return &doc.pages[std::min<uint64_t>(doc.active_page, doc.pages.size() - 1)];
-}
-
 void bold(std::string_view text) { ui::text_styled(text, fonts::body_points, true); }
 
 void color_button(std::string_view id, ColorRgba& field, bool& changed) {
@@ -264,7 +259,7 @@ void with_id_scope(uint64_t id, F&& body) {
 }
 
 void show_inspector(EditorApp& app) {
-    const DiagramPage* page = active_page_for_reading(app.document);
+    const DiagramPage* page = current_page(app.document);
     if (app.selection.empty()) {
         if (!app.selected_connector) {
             show_guide_view(app);

@@ -49,10 +49,9 @@ int32_t zoom_percent(float zoom) {
 
 std::string status_details_text(const DiagramDocument& doc, float cursor_x, float cursor_y) {
     size_t shapes = 0, connectors = 0;
-    if (!doc.pages.empty()) {
-        const size_t index = std::min<uint64_t>(doc.active_page, doc.pages.size() - 1);
-        shapes = doc.pages[index].shapes.size();
-        connectors = doc.pages[index].connectors.size();
+    if (const DiagramPage* page = current_page(doc)) {
+        shapes = page->shapes.size();
+        connectors = page->connectors.size();
     }
     char buf[160];
     std::snprintf(buf, sizeof buf, "図形: %zu | 接続線: %zu | 座標: (%.0f, %.0f) px", shapes, connectors,

@@ -183,7 +183,7 @@ void show_design_tab(EditorApp& app) {
     }
     row.separator();
 
-    const PageSize shown = current_page_mut(app.document).page_size;
+    const PageSize shown = current_page_unmarked(app.document).page_size;
     // As wide as the longest face, so the row does not reflow when the size changes.
     float width = 0.0f;
     for (int p = 0; p < 4; ++p) width = std::max(width, panel::combo_width({page_size_face(PageSize(p))}));

@@ -104,37 +104,44 @@ uint32_t with_alpha_scaled(uint32_t color, float k) {
 }
 
 // Membership in the selection for the frame: a flag per id of the index's dense range, else a
-// sorted list. `storage`, when given, holds the flags instead of a vector of the set's own, so
-// that a set built on every frame allocates nothing.
+// sorted list. `kept`, when given, holds the flags instead of the set itself, and flags set for
+// the same selection and range in an earlier frame are taken as they are.
 class SelectionSet {
 public:
-    SelectionSet(const std::vector<uint64_t>& selection, const ShapeIndex& index,
-                 std::vector<uint8_t>* storage = nullptr)
-        : flags_(storage ? *storage : own_flags_) {
-        flags_.clear();
-        if (selection.empty()) return;
-        if (auto range = index.dense_range()) {
-            base_ = range->first;
-            flags_.assign(static_cast<size_t>(range->second - range->first + 1), 0);
-            for (uint64_t id : selection)
-                if (id >= base_ && id - base_ < flags_.size()) flags_[static_cast<size_t>(id - base_)] = 1;
+    SelectionSet(const std::vector<uint64_t>& selection, const ShapeIndex& index, SelectionFlags* kept = nullptr)
+        : kept_(kept ? *kept : own_) {
+        std::vector<uint8_t>& flags = kept_.flags;
+        const auto range = index.dense_range();
+        if (selection.empty() || !range) {
+            flags.clear();
+            kept_.selection.clear();
+            if (!selection.empty()) {
+                ids_.assign(selection.begin(), selection.end());
+                std::sort(ids_.begin(), ids_.end());
+            }
             return;
         }
-        ids_.assign(selection.begin(), selection.end());
-        std::sort(ids_.begin(), ids_.end());
+        const size_t size = static_cast<size_t>(range->second - range->first + 1);
+        if (kept_.base == range->first && flags.size() == size && kept_.selection == selection) return;
+        kept_.base = range->first;
+        kept_.selection = selection;
+        flags.assign(size, 0);
+        for (uint64_t id : selection)
+            if (id >= kept_.base && id - kept_.base < flags.size()) flags[static_cast<size_t>(id - kept_.base)] = 1;
     }
     SelectionSet(const SelectionSet&) = delete;
     SelectionSet& operator=(const SelectionSet&) = delete;
     // Only asked for ids of the page's shapes.
     bool contains(uint64_t id) const {
-        if (!flags_.empty()) return id >= base_ && id - base_ < flags_.size() && flags_[static_cast<size_t>(id - base_)];
+        const std::vector<uint8_t>& flags = kept_.flags;
+        const uint64_t base = kept_.base;
+        if (!flags.empty()) return id >= base && id - base < flags.size() && flags[static_cast<size_t>(id - base)];
         return std::binary_search(ids_.begin(), ids_.end(), id);
     }
 
 private:
-    uint64_t base_ = 0;
-    std::vector<uint8_t> own_flags_;
-    std::vector<uint8_t>& flags_;
+    SelectionFlags own_;
+    SelectionFlags& kept_;
     std::vector<uint64_t> ids_;
 };
 
@@ -332,12 +339,11 @@ struct ConnectorPass {
 // whether anything of it can reach the view. It bounds all that the screen tests keep: both
 // ports lie on the box, the route leaves it by the stub or the curve's reach (taken over the
 // box's width and height, at least the ports' distance along each axis), the line is as wide as
-// when selected and a label has a line per byte.
-bool may_reach_view(const ConnectorPass& k, const DiagramConnector& c, const Rect& box) {
-    const float extent = (box.max.x - box.min.x) + (box.max.y - box.min.y);
-    const float reach = c.routing == ConnectorRouting::Curved ? curve_reach(extent, kConnectorStub) : kConnectorStub;
-    const float line = std::max(c.stroke_width * k.zoom, kThinnestConnector) + kSelectedWidening + kArrowHeadOverhang;
-    const float bytes = byte_count(c.label);
+// when selected and a label has a line per byte. `reach` is the route's, from route_reach. It only
+// turns true as the box, the reach, the stroke width or the label's bytes grow, so the connector
+// tree asks it of its nodes.
+bool may_reach_view(const ConnectorPass& k, const Rect& box, float reach, float stroke_width, float bytes) {
+    const float line = std::max(stroke_width * k.zoom, kThinnestConnector) + kSelectedWidening + kArrowHeadOverhang;
     const float has = bytes > 0 ? 1.0f : 0.0f;
     const float mx = std::max(line, bytes * k.label_x_per_byte + has * k.label_x);
     const float my = std::max(line, bytes * k.label_y_per_byte + has * k.label_y);
@@ -428,19 +434,60 @@ void paint_connector_label(Frame& f, const ConnectorPass& k, const DiagramConnec
     f.painter.text({m.x - ts.x / 2, m.y - ts.y / 2}, k.label_size, color, c.label);
 }
 
-// The connectors in page order: a first test in document units, then one in screen points from
-// the route's ends, then the route with its line and its label.
-[[gnu::noinline]] void paint_connectors(Frame& f, const ShapeIndex& index, const std::vector<Rect>& boxes) {
+// How far beyond the box of its shapes a connector's route can reach, in document units.
+float route_reach(const DiagramConnector& c, const Rect& box) {
+    const float extent = (box.max.x - box.min.x) + (box.max.y - box.min.y);
+    return c.routing == ConnectorRouting::Curved ? curve_reach(extent, kConnectorStub) : kConnectorStub;
+}
+
+// Records fetched from memory this many steps ahead of their turn. Those the trees find are
+// scattered over a large page's lists (and its shapes' boxes and records), so each turn would
+// otherwise wait on them.
+constexpr size_t kFetchAhead = 8;
+
+template <class T>
+void prefetch(const T& record) {
+    static_assert(sizeof(T) <= 128);
+    __builtin_prefetch(&record);
+    __builtin_prefetch(reinterpret_cast<const char*>(&record) + sizeof(T) - 1);
+}
+
+// Fetches ahead for the connector at `n` of `found`: the connector kFetchAhead turns on, and the
+// shapes of the one half as far on (its record fetched by then).
+void prefetch_found(const DiagramPage& page, const ShapeIndex& index, const std::vector<uint32_t>& found, size_t n) {
+    if (n + kFetchAhead < found.size()) prefetch(page.connectors[found[n + kFetchAhead]]);
+    if (n + kFetchAhead / 2 < found.size()) {
+        const DiagramConnector& c = page.connectors[found[n + kFetchAhead / 2]];
+        const int32_t from_at = index.position(c.from_shape_id), to_at = index.position(c.to_shape_id);
+        if (from_at >= 0) prefetch(page.shapes[static_cast<size_t>(from_at)]);
+        if (to_at >= 0) prefetch(page.shapes[static_cast<size_t>(to_at)]);
+    }
+}
+
+bool may_reach_view(const ConnectorPass& k, const DiagramConnector& c, const Rect& box) {
+    return may_reach_view(k, box, route_reach(c, box), c.stroke_width, byte_count(c.label));
+}
+
+// The connectors in page order, all of them or those `found` lists: a first test in document
+// units, then one in screen points from the route's ends, then the route with its line and its
+// label.
+[[gnu::noinline]] void paint_connectors(Frame& f, const ShapeIndex& index, const std::vector<Rect>& boxes,
+                                        const std::vector<uint32_t>* found) {
     const ConnectorPass k(f);
     Route route, thin;
     const std::vector<DiagramShape>& shapes = f.page.shapes;
-    for (const DiagramConnector& c : f.page.connectors) {
+    const std::vector<DiagramConnector>& connectors = f.page.connectors;
+    const size_t count = found ? found->size() : connectors.size();
+    for (size_t n = 0; n < count; ++n) {
+        if (found) prefetch_found(f.page, index, *found, n);
+        const DiagramConnector& c = connectors[found ? (*found)[n] : n];
         const int32_t from_at = index.position(c.from_shape_id), to_at = index.position(c.to_shape_id);
         if ((from_at | to_at) < 0) continue;
         // A box wholly inside the view needs no test: both ends of the line show.
         const Rect box = united(boxes[static_cast<size_t>(from_at)], boxes[static_cast<size_t>(to_at)]);
         const bool inside = k.view.inside(box);
-        if (!inside && !may_reach_view(k, c, box)) continue;
+        // Those found through the tree passed this test already.
+        if (!found && !inside && !may_reach_view(k, c, box)) continue;
 
         const DiagramShape& from = shapes[static_cast<size_t>(from_at)];
         const DiagramShape& to = shapes[static_cast<size_t>(to_at)];
@@ -495,6 +542,31 @@ private:
 // Decorations (tabs, cloud circles), stroke and shadow stay within this of a shape's rectangle.
 float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
 
+// Whether anything of a shape can show: nothing of it reaches further out than its body's
+// margin, its selection (9 points) or its text: centred on the shape, at most half its width bound
+// wide and, with at most one line per byte, its height reach high, both at most its size times (so
+// much per byte plus two). The bound is loose (paint_shapes tests the text itself) and takes no
+// branch. It only turns true as the box, the stroke width, the text's bytes or the font size
+// grow, so the shape tree asks it of its nodes.
+struct ShapeReach {
+    float z;
+    float margin;
+    float text_reach_per_byte;
+    DocView view;
+
+    explicit ShapeReach(const Frame& f)
+        : z(f.view.zoom),
+          margin(body_margin(z)),
+          text_reach_per_byte(std::max(f.painter.text_bound_em / 2, 2.0f)),
+          view(f) {}
+    bool may_show(const Rect& box, float stroke_width, float bytes, float font_size) const {
+        const float size = std::min(std::max(font_size * z, kSmallestText), kLargestText);
+        const float reach = std::max(std::max(margin + std::max(stroke_width * z, 1.0f), kSelectionReach),
+                                     size * (bytes * text_reach_per_byte + (bytes > 0 ? 2.0f : 0.0f)));
+        return view.near(box, reach, reach);
+    }
+};
+
 // The passes over every shape and connector are kept out of line: inlined into the frame, they
 // would share its registers.
 [[gnu::noinline]] void pass_over_shapes(const Frame& f, std::optional<Point> pointer, ShapePass& out) {
@@ -505,22 +577,9 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
     if (out.showing_storage.size() < n) out.showing_storage.resize(n);
     out.near_pointer.clear();
     size_t showing = 0;
-    const float z = f.view.zoom;
-    const float margin = body_margin(z);
-    const DocView view(f);
+    const ShapeReach reach(f);
     const PointerReach pointer_reach(f.view, pointer ? f.view.to_doc(*pointer) : Point{});
     const bool has_pointer = pointer.has_value();
-    // Nothing of a shape reaches further out than its body's margin, its selection (9 points)
-    // or its text: centred on the shape, at most half its width bound wide and, with at most
-    // one line per byte, its height reach high, both at most its size times (so much per byte
-    // plus two). The bound is loose (paint_shapes tests the text itself) and
-    // takes no branch.
-    const float text_reach_per_byte = std::max(f.painter.text_bound_em / 2, 2.0f);
-    const auto reach_of = [&](float stroke_width, float bytes, float font_size) {
-        const float size = std::min(std::max(font_size * z, kSmallestText), kLargestText);
-        return std::max(std::max(margin + std::max(stroke_width * z, 1.0f), kSelectionReach),
-                        size * (bytes * text_reach_per_byte + (bytes > 0 ? 2.0f : 0.0f)));
-    };
     // Plain pointers: stores through the vectors' own would make every iteration reload them.
     uint64_t* const ids = out.ids.data();
     Rect* const boxes = out.boxes.data();
@@ -532,11 +591,88 @@ float body_margin(float zoom) { return 16.0f * zoom + 8.0f; }
         boxes[i] = box;
         if (has_pointer && pointer_reach.holds(box)) out.near_pointer.push_back(&s);
         shown[showing] = static_cast<uint32_t>(i);
-        const float reach = reach_of(s.stroke_width, byte_count(s.text), s.font_size);
-        showing += view.near(box, reach, reach);
+        showing += reach.may_show(box, s.stroke_width, byte_count(s.text), s.font_size);
     }
     out.showing_count = showing;
     std::reverse(out.near_pointer.begin(), out.near_pointer.end());
+}
+
+PageKey key_of(const DiagramPage& page) {
+    return {page.revision.value(), page.shapes.data(), page.shapes.size(), page.connectors.data(),
+            page.connectors.size()};
+}
+
+// The ids, boxes and index of the page's shapes, and its trees.
+void build_trees(const Frame& f, CanvasScratch& scratch) {
+    const auto& shapes = f.page.shapes;
+    ShapePass& pass = scratch.pass;
+    pass.ids.resize(shapes.size());
+    pass.boxes.resize(shapes.size());
+    std::vector<BoxTree::Item> items(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const DiagramShape& s = shapes[i];
+        pass.ids[i] = s.id;
+        pass.boxes[i] = normalized(shape_rect(s));
+        items[i] = {pass.boxes[i], {s.stroke_width, byte_count(s.text), s.font_size}, static_cast<uint32_t>(i)};
+    }
+    scratch.index.rebuild(shapes, pass.ids);
+    scratch.shape_tree.build(std::move(items), static_cast<uint32_t>(shapes.size()));
+
+    const auto& connectors = f.page.connectors;
+    items.clear();
+    for (size_t j = 0; j < connectors.size(); ++j) {
+        const DiagramConnector& c = connectors[j];
+        const int32_t from_at = scratch.index.position(c.from_shape_id), to_at = scratch.index.position(c.to_shape_id);
+        if ((from_at | to_at) < 0) continue;
+        const Rect box = united(pass.boxes[static_cast<size_t>(from_at)], pass.boxes[static_cast<size_t>(to_at)]);
+        items.push_back({box, {c.stroke_width, byte_count(c.label), route_reach(c, box)}, static_cast<uint32_t>(j)});
+    }
+    scratch.connector_tree.build(std::move(items), static_cast<uint32_t>(connectors.size()));
+    scratch.trees_built = true;
+    ++scratch.tree_builds;
+}
+
+// What the shape pass finds, through the trees: the same shapes showing and near the pointer, and
+// the connectors that pass the first test of paint_connectors.
+void find_in_trees(const Frame& f, std::optional<Point> pointer, CanvasScratch& scratch) {
+    ShapePass& pass = scratch.pass;
+    const ShapeReach reach(f);
+    scratch.shape_tree.find([&reach](const Rect& box, const BoxTree::Measures& m) { return reach.may_show(box, m[0], m[1], m[2]); },
+                            pass.showing_storage);
+    pass.showing_count = pass.showing_storage.size();
+    pass.near_pointer.clear();
+    if (pointer) {
+        const PointerReach pointer_reach(f.view, f.view.to_doc(*pointer));
+        scratch.shape_tree.find([&pointer_reach](const Rect& box, const BoxTree::Measures&) { return pointer_reach.holds(box); },
+                                scratch.near_pointer_places);
+        for (auto it = scratch.near_pointer_places.rbegin(); it != scratch.near_pointer_places.rend(); ++it)
+            pass.near_pointer.push_back(&f.page.shapes[*it]);
+    }
+    const ConnectorPass k(f);
+    scratch.connector_tree.find(
+        [&k](const Rect& box, const BoxTree::Measures& m) { return may_reach_view(k, box, m[2], m[0], m[1]); },
+        scratch.connectors_found);
+}
+
+// The frame's shape pass and index, through the trees when the page is as the last frame found
+// it (building them on the first such frame): returns whether it went through them.
+bool pass_over_page(const Frame& f, std::optional<Point> pointer, CanvasScratch& scratch) {
+    const PageKey key = key_of(f.page);
+    const float z = f.view.zoom;
+    const bool numbered = f.page.shapes.size() < INT32_MAX && f.page.connectors.size() < INT32_MAX;
+    if (key == scratch.seen && numbered && std::isfinite(z) && z > 0) {
+        if (scratch.trees_built)
+            scratch.index.rebind(f.page.shapes);
+        else
+            build_trees(f, scratch);
+        find_in_trees(f, pointer, scratch);
+        return true;
+    }
+    scratch.seen = key;
+    scratch.trees_built = false;
+    pass_over_shapes(f, pointer, scratch.pass);
+    scratch.index.rebuild(f.page.shapes, scratch.pass.ids);
+    return false;
 }
 
 // Whether every part of a shape of `kind` lies within its rectangle (with its outline): the
@@ -613,8 +749,9 @@ void paint_selection(Painter& painter, Rect sr, uint32_t accent) {
     const uint32_t accent = f.palette.slot[12];
     // Shapes of a pixel or two are painted as plain rectangles, together.
     RectBatch rects(f.painter);
-    for (uint32_t i : showing) {
-        const DiagramShape& s = f.page.shapes[i];
+    for (size_t n = 0; n < showing.size(); ++n) {
+        if (n + kFetchAhead < showing.size()) prefetch(f.page.shapes[showing[n + kFetchAhead]]);
+        const DiagramShape& s = f.page.shapes[showing[n]];
         const Rect sr = view.shape_rect(s);
         const Rect nr = normalized(sr);
         if (overlaps(grown(nr, body_margin + std::max(s.stroke_width * z, 1.0f)), clip))
@@ -626,10 +763,12 @@ void paint_selection(Painter& painter, Rect sr, uint32_t accent) {
     }
 }
 
-void paint_port_markers(Frame& f) {
+// Markers lie on the shapes' outlines, within the reach that counts a shape as showing.
+void paint_port_markers(Frame& f, std::span<const uint32_t> showing) {
     const bool all = f.settings.tool == kToolConnect || std::holds_alternative<DragConnecting>(f.state.drag);
     if (!all && !f.state.hover_port) return;
-    for (const DiagramShape& s : f.page.shapes) {
+    for (uint32_t i : showing) {
+        const DiagramShape& s = f.page.shapes[i];
         for (PortSide side : kMarkerSides) {
             const bool hovered = f.state.hover_port && f.state.hover_port->shape_id == s.id &&
                                  f.state.hover_port->side == side;
@@ -999,13 +1138,12 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, Diag
     // done.
     const ReleasePage release_page{scratch};
     ShapePass& pass = scratch.pass;
-    pass_over_shapes(f, pointer_on_canvas ? pointer : std::nullopt, pass);
+    const bool from_trees = pass_over_page(f, pointer_on_canvas ? pointer : std::nullopt, scratch);
     const ShapeIndex& index = scratch.index;
-    scratch.index.rebuild(page.shapes, pass.ids);
 
     // Painted bottom to top: page, grid and border, connectors, shapes, port markers.
     paint_page(f);
-    paint_connectors(f, index, pass.boxes);
+    paint_connectors(f, index, pass.boxes, from_trees ? &scratch.connectors_found : nullptr);
     paint_shapes(f, SelectionSet(selection, index, &scratch.selection_flags), pass.showing());
 
     // A corner handle takes the press from a port, not the drop of a connector.
@@ -1013,9 +1151,11 @@ CanvasOutput show_canvas_with_painter(Painter& painter, const Rect& region, Diag
                                   corner_handle_at(selection, index, view, mouse).has_value();
     state.hover_port = pointer_on_canvas && !on_corner_handle ? target_among(pass.near_pointer, view, mouse).port
                                                               : std::nullopt;
-    paint_port_markers(f);
+    paint_port_markers(f, pass.showing());
 
     run_pointer_rules(f, index, read_pointer_input(state, item, pointer));
+    // What the frame's gestures changed is drawn from a new pass over the page.
+    if (!f.out.not_modified) page.revision.mark_changed();
 
     // The rulers go over everything, the canvas content included.
     if (ruler > 0) paint_rulers(f);

@@ -171,6 +171,61 @@ inline void put_segment_indices(ImDrawIdx* idx, unsigned int i1) {
     return true;
 }
 
+// ImDrawList::AddPolyline, open or closed, where it draws an anti-aliased line of a whole number
+// of points wide from the font texture's baked lines: the same two vertices across each point
+// and two triangles per segment, written in one pass without its scratch buffers (lines and
+// outlines two points wide at 100 % take this path). A fully transparent line is nothing, as
+// there. False, with nothing written, where the toolkit would take another path.
+[[gnu::always_inline]] inline bool add_textured_polyline(ImDrawList* list, const ImVec2* points, int count, bool closed,
+                                                         ImU32 col, float thickness) {
+    IM_ASSERT(count >= 0 && count <= INT_MAX / 6 && (points != nullptr || count == 0));
+    if ((col & IM_COL32_A_MASK) == 0) return true;
+    if (count < 2 || !(list->Flags & ImDrawListFlags_AntiAliasedLines) ||
+        !(list->Flags & ImDrawListFlags_AntiAliasedLinesUseTex) || list->_FringeScale != 1.0f)
+        return false;
+    thickness = ImMax(thickness, 1.0f);
+    const int integer_thickness = static_cast<int>(thickness);
+    if (integer_thickness >= IM_DRAWLIST_TEX_LINES_WIDTH_MAX ||
+        thickness - static_cast<float>(integer_thickness) > 0.00001f)
+        return false;
+
+    const float half = thickness * 0.5f + 1;
+    const ImVec4 uvs = list->_Data->TexUvLines[integer_thickness];
+    const ImVec2 uv0(uvs.x, uvs.y), uv1(uvs.z, uvs.w);
+    const int segments = closed ? count : count - 1;
+    reserve(list, segments * 6, count * 2);
+    ImDrawIdx* idx = list->_IdxWritePtr;
+    ImDrawVert* vtx = list->_VtxWritePtr;
+    // The normal of the segment leaving point i; an open line's last point repeats the one before.
+    const auto normal = [&](int i) {
+        if (i + 1 < count) return edge_normal(points[i], points[i + 1]);
+        return closed ? edge_normal(points[i], points[0]) : edge_normal(points[i - 1], points[i]);
+    };
+    // An open line's first point is offset along its segment's normal, every other point along
+    // the join of the normals either side.
+    ImVec2 before = normal(closed ? count - 1 : 0);
+    for (int i = 0; i < count; ++i) {
+        const ImVec2 n = normal(i);
+        const ImVec2 d = i == 0 && !closed ? n : join_normal(before, n);
+        put_vertex(vtx + 0, points[i].x + d.x * half, points[i].y + d.y * half, uv0, col);
+        put_vertex(vtx + 1, points[i].x - d.x * half, points[i].y - d.y * half, uv1, col);
+        vtx += 2;
+        before = n;
+    }
+    const unsigned int first = list->_VtxCurrentIdx;
+    for (int s = 0; s < segments; ++s, idx += 6) {
+        const unsigned int i1 = first + 2 * static_cast<unsigned int>(s);
+        const unsigned int i2 = s + 1 == count ? first : i1 + 2;
+        idx[0] = ImDrawIdx(i2 + 0), idx[1] = ImDrawIdx(i1 + 0), idx[2] = ImDrawIdx(i1 + 1);
+        idx[3] = ImDrawIdx(i2 + 1), idx[4] = ImDrawIdx(i1 + 1), idx[5] = ImDrawIdx(i2 + 0);
+    }
+    IM_ASSERT(filled_reserved(list, vtx, idx));
+    list->_IdxWritePtr = idx;
+    list->_VtxWritePtr = vtx;
+    list->_VtxCurrentIdx += static_cast<ImDrawIdx>(count * 2);
+    return true;
+}
+
 // ImDrawList::AddConvexPolyFilled where it takes its anti-aliased path: the same vertices and
 // indices, written in one pass without its scratch buffer (arrow heads are triangles and
 // diamonds). A fully transparent fill is nothing, as there. False, with nothing written, where
@@ -217,8 +272,15 @@ bool add_convex_fill(ImDrawList* list, const ImVec2* points, int count, ImU32 co
 
 // An open polyline, as AddPolyline strokes it.
 void stroke_open(ImDrawList* list, const ImVec2* points, int count, ImU32 col, float thickness) {
-    if (!add_thick_polyline(list, points, count, col, thickness))
+    if (!add_thick_polyline(list, points, count, col, thickness) &&
+        !add_textured_polyline(list, points, count, false, col, thickness))
         list->AddPolyline(points, count, col, ImDrawFlags_None, thickness);
+}
+
+// A closed polyline, as AddPolyline strokes it.
+void stroke_closed(ImDrawList* list, const ImVec2* points, int count, ImU32 col, float thickness) {
+    if (!add_textured_polyline(list, points, count, true, col, thickness))
+        list->AddPolyline(points, count, col, ImDrawFlags_Closed, thickness);
 }
 
 // A rounded corner departs from a square one by 0.3 of its radius: under 1.5 points that is
@@ -231,7 +293,14 @@ DrawListPainter::DrawListPainter(ImDrawList* list, float line_height_per_em, ImF
     : list_(list), line_height_per_em_(line_height_per_em), font_(font) {}
 
 void DrawListPainter::fill_rect(Rect r, uint32_t color, float rounding) {
-    list_->AddRectFilled(iv(r.min), iv(r.max), color, visible_rounding(rounding));
+    // As AddRectFilled, with a rounded rectangle's path filled by the writer above.
+    rounding = visible_rounding(rounding);
+    if ((color & IM_COL32_A_MASK) == 0) return;
+    if (rounding < 0.5f) return list_->AddRectFilled(iv(r.min), iv(r.max), color, 0.0f);
+    list_->PathRect(iv(r.min), iv(r.max), rounding);
+    if (!add_convex_fill(list_, list_->_Path.Data, list_->_Path.Size, color))
+        list_->AddConvexPolyFilled(list_->_Path.Data, list_->_Path.Size, color);
+    list_->_Path.Size = 0;
 }
 
 void DrawListPainter::fill_rects(std::span<const Rect> rects, std::span<const uint32_t> colors) {
@@ -272,14 +341,20 @@ void DrawListPainter::fill_rects(std::span<const Rect> rects, std::span<const ui
 }
 
 void DrawListPainter::stroke_rect(Rect r, uint32_t color, float rounding, float width) {
-    list_->AddRect(iv(r.min), iv(r.max), color, visible_rounding(rounding), 0, width);
+    // As AddRect, with its path stroked by the writer above.
+    if ((color & IM_COL32_A_MASK) == 0) return;
+    const float far = (list_->Flags & ImDrawListFlags_AntiAliasedLines) ? 0.50f : 0.49f;
+    list_->PathRect({r.min.x + 0.50f, r.min.y + 0.50f}, {r.max.x - far, r.max.y - far}, visible_rounding(rounding));
+    stroke_closed(list_, list_->_Path.Data, list_->_Path.Size, color, width);
+    list_->_Path.Size = 0;
 }
 
 void DrawListPainter::line(Point a, Point b, uint32_t color, float width) {
     // As AddLine, which offsets both ends by half a pixel.
     if ((color & IM_COL32_A_MASK) == 0) return;
     const ImVec2 ends[2] = {{a.x + 0.5f, a.y + 0.5f}, {b.x + 0.5f, b.y + 0.5f}};
-    if (!add_thick_polyline(list_, ends, 2, color, width)) list_->AddLine(iv(a), iv(b), color, width);
+    if (!add_thick_polyline(list_, ends, 2, color, width) && !add_textured_polyline(list_, ends, 2, false, color, width))
+        list_->AddLine(iv(a), iv(b), color, width);
 }
 
 void DrawListPainter::polyline(std::span<const Point> points, uint32_t color, float width) {
@@ -309,7 +384,7 @@ void DrawListPainter::stroke_polygon(std::span<const Point> points, uint32_t col
     std::span<const ImVec2> pts = without_repeats(points, scratch_);
     // The closing segment back to the first point must not be degenerate either.
     if (pts.size() > 2 && is_repeat(pts.back(), pts.front())) pts = pts.first(pts.size() - 1);
-    list_->AddPolyline(pts.data(), static_cast<int>(pts.size()), color, ImDrawFlags_Closed, width);
+    stroke_closed(list_, pts.data(), static_cast<int>(pts.size()), color, width);
 }
 
 void DrawListPainter::fill_circle(Point center, float radius, uint32_t color) {
