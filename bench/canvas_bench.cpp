@@ -231,6 +231,32 @@ void BM_CanvasVsBare(benchmark::State& st) {
     st.counters["bare_vertices"] = vertex_count();
 }
 
+// The frames after an edit of the page (one marked change, as a command or a typed character
+// makes): the first passes over every shape, the next builds the page's trees again. Counters:
+// the medians of each; arguments as above.
+void BM_CanvasFramesAfterAnEdit(benchmark::State& st) {
+    Headless h;
+    Scene scene(static_cast<int>(st.range(0)), static_cast<float>(st.range(1)) / 100.0f);
+    for (int i = 0; i < 3; ++i) h.frame([&](const Rect& r) { scene.show(r); });
+    std::vector<double> pass, build;
+    const auto timed = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        h.frame([&](const Rect& r) { scene.show(r); });
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : st) {
+        scene.page.revision.mark_changed();
+        pass.push_back(timed());
+        build.push_back(timed());
+    }
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    st.counters["pass_ms"] = median(pass);
+    st.counters["build_ms"] = median(build);
+}
+
 }  // namespace
 
 // The densest part of a 10,000- and a 100,000-shape page at the wheel's least zoom and at 100 %,
@@ -243,4 +269,5 @@ BENCHMARK(BM_CanvasVsBare)
     ->Args({0, 100})
     ->Args({0, 350})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasFramesAfterAnEdit)->Args({10000, 100})->Args({100000, 100})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

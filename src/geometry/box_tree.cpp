@@ -10,10 +10,27 @@ namespace {
 
 constexpr uint32_t kFanOut = 16;
 
-// A centre coordinate as a sort key: NaN sorts last, so the order stays a strict weak one.
-float sort_key(float a, float b) {
-    const float c = (a + b) / 2;
-    return std::isnan(c) ? std::numeric_limits<float>::infinity() : c;
+// The range the middle 98 % of the finite values span (the outliers go to the outer steps).
+std::pair<float, float> middle_range(std::vector<float>& values) {
+    if (values.empty()) return {0.0f, 0.0f};
+    const auto at = [&values](size_t k) {
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+        return values[k];
+    };
+    const size_t last = values.size() - 1;
+    const float lo = at(last / 100);
+    return {lo, at(last - last / 100)};
+}
+
+// Which of `steps` equal steps of [lo, hi] holds `c`: below or above it, the first or the last;
+// NaN, `steps` (one past them).
+size_t step_of(float c, std::pair<float, float> range, size_t steps) {
+    if (std::isnan(c)) return steps;
+    const double lo = range.first, hi = range.second;
+    if (!(hi > lo)) return 0;
+    const double t = (static_cast<double>(c) - lo) / (hi - lo) * static_cast<double>(steps);
+    if (!(t > 0)) return 0;
+    return t >= static_cast<double>(steps) ? steps - 1 : static_cast<size_t>(t);
 }
 
 // Grows `into` to hold `box` and `m`; comparisons with NaN are false, so NaN is left out.
@@ -31,27 +48,44 @@ const Rect kEmpty{{kInf, kInf}, {-kInf, -kInf}};
 const BoxTree::Measures kNoMeasures{-kInf, -kInf, -kInf};
 
 
-// Sort-tile-recursive packing of items [first, last): vertical slices by centre x, each sorted by
-// centre y, cut into leaves of kFanOut items, appended to `leaves`.
+// Packs items [first, last) into leaves of kFanOut items lying near one another, appended to
+// `leaves`: as sort-tile-recursive packing does, columns of about the same number of leaves,
+// each ordered by y, here by counting into equal steps of the centres' middle range (as many
+// rows per column as it has items on average), so a build takes linear time.
 void pack(std::vector<BoxTree::Item>& items, size_t first, size_t last, std::vector<BoxTree::Node>& leaves) {
     using Item = BoxTree::Item;
     const size_t n = last - first;
     if (n == 0) return;
-    const auto begin = items.begin() + static_cast<std::ptrdiff_t>(first);
-    const size_t count = (n + kFanOut - 1) / kFanOut;
-    const size_t slices = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(count))));
-    const size_t per_slice = ((count + slices - 1) / slices) * kFanOut;
-    const auto by = [](auto key) {
-        return [key](const Item& a, const Item& b) { return key(a) < key(b); };
-    };
-    std::sort(begin, begin + static_cast<std::ptrdiff_t>(n),
-              by([](const Item& i) { return sort_key(i.box.min.x, i.box.max.x); }));
-    for (size_t at = 0; at < n; at += per_slice)
-        std::sort(begin + static_cast<std::ptrdiff_t>(at), begin + static_cast<std::ptrdiff_t>(std::min(n, at + per_slice)),
-                  by([](const Item& i) { return sort_key(i.box.min.y, i.box.max.y); }));
-    for (size_t at = first; at < last; at += kFanOut) {
-        BoxTree::Node node{kEmpty, kNoMeasures, static_cast<uint32_t>(at),
-                           static_cast<uint32_t>(std::min<size_t>(kFanOut, last - at))};
+    const size_t columns = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>((n + kFanOut - 1) / kFanOut))));
+    const size_t rows = std::max<size_t>(1, n / columns);
+    const auto centre = [](float a, float b) { return (a + b) / 2; };
+    std::vector<float> xs, ys;
+    xs.reserve(n);
+    ys.reserve(n);
+    for (size_t i = first; i < last; ++i) {
+        const float x = centre(items[i].box.min.x, items[i].box.max.x), y = centre(items[i].box.min.y, items[i].box.max.y);
+        if (std::isfinite(x)) xs.push_back(x);
+        if (std::isfinite(y)) ys.push_back(y);
+    }
+    const auto x_range = middle_range(xs), y_range = middle_range(ys);
+    // The key of an item: its column's rows, then its row; one past them all for NaN.
+    const size_t keys = columns * rows + 1;
+    std::vector<uint32_t> key(n), at(keys + 1, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Rect& b = items[first + i].box;
+        const size_t col = step_of(centre(b.min.x, b.max.x), x_range, columns);
+        const size_t row = step_of(centre(b.min.y, b.max.y), y_range, rows);
+        key[i] = static_cast<uint32_t>(col == columns || row == rows ? keys - 1 : col * rows + row);
+        ++at[key[i] + 1];
+    }
+    for (size_t k = 1; k <= keys; ++k) at[k] += at[k - 1];
+    std::vector<Item> sorted(n);
+    for (size_t i = 0; i < n; ++i) sorted[at[key[i]]++] = items[first + i];
+    std::copy(sorted.begin(), sorted.end(), items.begin() + static_cast<std::ptrdiff_t>(first));
+
+    for (size_t a = first; a < last; a += kFanOut) {
+        BoxTree::Node node{kEmpty, kNoMeasures, static_cast<uint32_t>(a),
+                           static_cast<uint32_t>(std::min<size_t>(kFanOut, last - a))};
         for (uint32_t k = node.first; k < node.first + node.count; ++k)
             take(node.box, node.measures, items[k].box, items[k].measures);
         leaves.push_back(node);
