@@ -637,14 +637,16 @@ void build_trees(const Frame& f, CanvasScratch& scratch) {
 void find_in_trees(const Frame& f, std::optional<Point> pointer, CanvasScratch& scratch) {
     ShapePass& pass = scratch.pass;
     const ShapeReach reach(f);
-    scratch.shape_tree.find([&reach](const Rect& box, const BoxTree::Measures& m) { return reach.may_show(box, m[0], m[1], m[2]); },
-                            pass.showing_storage);
+    scratch.shape_tree.find(
+        [&reach](const Rect& box, const BoxTree::Measures& m) { return reach.may_show(box, m[0], m[1], m[2]); },
+        pass.showing_storage);
     pass.showing_count = pass.showing_storage.size();
     pass.near_pointer.clear();
     if (pointer) {
         const PointerReach pointer_reach(f.view, f.view.to_doc(*pointer));
-        scratch.shape_tree.find([&pointer_reach](const Rect& box, const BoxTree::Measures&) { return pointer_reach.holds(box); },
-                                scratch.near_pointer_places);
+        scratch.shape_tree.find(
+            [&pointer_reach](const Rect& box, const BoxTree::Measures&) { return pointer_reach.holds(box); },
+            scratch.near_pointer_places);
         for (auto it = scratch.near_pointer_places.rbegin(); it != scratch.near_pointer_places.rend(); ++it)
             pass.near_pointer.push_back(&f.page.shapes[*it]);
     }
