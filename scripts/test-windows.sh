@@ -57,6 +57,10 @@ export WINEPREFIX=$tmp/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.e
 start=$(date +%s)
 wine wineboot --init >"$tmp/wineboot.log" 2>&1 || fail "wineboot: $(cat "$tmp/wineboot.log")"
 wineserver -w
+# One server for the whole run, ended by the clean-up: a program started while the server of the
+# one before is shutting down can end at once without running (seen as a failed regedit and as a
+# program that "ended at start").
+wineserver -p
 user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n1)
 [ -d "$user_dir" ] || fail "no user folder in the prefix"
 for d in Desktop Documents Downloads Music Pictures Videos Templates; do
