@@ -602,20 +602,17 @@ PageKey key_of(const DiagramPage& page) {
             page.connectors.size()};
 }
 
-// The ids, boxes and index of the page's shapes, and its trees.
+// The page's trees, from the ids, boxes and index that the last frame's pass over every shape
+// left for this same page.
 void build_trees(const Frame& f, CanvasScratch& scratch) {
     const auto& shapes = f.page.shapes;
-    ShapePass& pass = scratch.pass;
-    pass.ids.resize(shapes.size());
-    pass.boxes.resize(shapes.size());
+    const ShapePass& pass = scratch.pass;
+    scratch.index.rebind(shapes);
     std::vector<BoxTree::Item> items(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i) {
         const DiagramShape& s = shapes[i];
-        pass.ids[i] = s.id;
-        pass.boxes[i] = normalized(shape_rect(s));
         items[i] = {pass.boxes[i], {s.stroke_width, byte_count(s.text), s.font_size}, static_cast<uint32_t>(i)};
     }
-    scratch.index.rebuild(shapes, pass.ids);
     scratch.shape_tree.build(std::move(items), static_cast<uint32_t>(shapes.size()));
 
     const auto& connectors = f.page.connectors;
@@ -662,6 +659,7 @@ bool pass_over_page(const Frame& f, std::optional<Point> pointer, CanvasScratch&
     const PageKey key = key_of(f.page);
     const float z = f.view.zoom;
     const bool numbered = f.page.shapes.size() < INT32_MAX && f.page.connectors.size() < INT32_MAX;
+    // The page as the last frame found it: that frame built the trees or passed over every shape.
     if (key == scratch.seen && numbered && std::isfinite(z) && z > 0) {
         if (scratch.trees_built)
             scratch.index.rebind(f.page.shapes);
