@@ -350,11 +350,10 @@ void DrawListPainter::stroke_rect(Rect r, uint32_t color, float rounding, float 
 }
 
 void DrawListPainter::line(Point a, Point b, uint32_t color, float width) {
-    // As AddLine, which offsets both ends by half a pixel.
+    // As AddLine: an open polyline between the ends moved by half a pixel.
     if ((color & IM_COL32_A_MASK) == 0) return;
     const ImVec2 ends[2] = {{a.x + 0.5f, a.y + 0.5f}, {b.x + 0.5f, b.y + 0.5f}};
-    if (!add_thick_polyline(list_, ends, 2, color, width) && !add_textured_polyline(list_, ends, 2, false, color, width))
-        list_->AddLine(iv(a), iv(b), color, width);
+    stroke_open(list_, ends, 2, color, width);
 }
 
 void DrawListPainter::polyline(std::span<const Point> points, uint32_t color, float width) {
