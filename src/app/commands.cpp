@@ -14,14 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The selection as a set, so that a command over a page costs its size, not size × selection.
-class IdSet {
-public:
-    explicit IdSet(const std::vector<uint64_t>& ids) : ids_(ids.begin(), ids.end()) {}
-    bool contains(uint64_t id) const { return ids_.count(id) != 0; }
-
-private:
-    std::unordered_set<uint64_t> ids_;
-};
+using IdSet = std::unordered_set<uint64_t>;
 
 // The heap a drawing holds, near enough to bound the history by.
 size_t drawing_bytes(const DiagramDocument& d) {
@@ -196,7 +189,7 @@ void EditorApp::align_selection(AlignMode mode) {
     }
     push_undo_snapshot();
     DiagramPage& page = current_page_mut(document);
-    const IdSet selected(selection);
+    const IdSet selected(selection.begin(), selection.end());
     float left = 0, right = 0, top = 0, bottom = 0;
     bool any = false;
     for (const DiagramShape& s : page.shapes) {
@@ -231,7 +224,7 @@ void EditorApp::delete_selection() {
     push_undo_snapshot();
     DiagramPage& page = current_page_mut(document);
     if (!selection.empty()) {
-        const IdSet selected(selection);
+        const IdSet selected(selection.begin(), selection.end());
         std::erase_if(page.shapes, [&](const DiagramShape& s) { return selected.contains(s.id); });
         std::erase_if(page.connectors, [&](const DiagramConnector& c) {
             return selected.contains(c.from_shape_id) || selected.contains(c.to_shape_id);
@@ -252,7 +245,7 @@ void EditorApp::duplicate_selection() {
     push_undo_snapshot();
     DiagramPage& page = current_page_mut(document);
     std::vector<DiagramShape> copies;
-    const IdSet selected(selection);
+    const IdSet selected(selection.begin(), selection.end());
     for (const DiagramShape& s : page.shapes)
         if (selected.contains(s.id)) copies.push_back(s);
     std::vector<uint64_t> new_ids;

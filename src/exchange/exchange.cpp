@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/byte_amount.h"
 #include "exchange/file_names.h"
 #include "exchange/svg_writer.h"
 #include "exchange/vsdx_reader.h"
@@ -30,7 +31,7 @@ std::optional<std::string> beyond_item_bound(const DiagramDocument& doc) {
 }
 
 std::string beyond_size(const char* what, uint64_t bound) {
-    return std::string(what) + " would be larger than " + ReadBudget::amount(bound) + ", more than can be opened again";
+    return std::string(what) + " would be larger than " + byte_amount_text(bound) + ", more than can be opened again";
 }
 
 Status save_by_extension(const DiagramDocument& doc, const std::filesystem::path& path,

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -89,13 +90,19 @@ std::optional<std::vector<uint64_t>> listed_offsets(std::string_view bytes, cons
     return offsets;
 }
 
-}  // namespace
-
-std::optional<uint64_t> listed_entry_count(std::string_view bytes) {
-    std::optional<EndRecord> end = end_record(bytes);
-    if (!end) return std::nullopt;
-    return end->count;
+// The index and the stat of the entry of that name, when there is one.
+std::optional<std::pair<zip_uint64_t, zip_stat_t>> stat_entry(zip* archive, std::string_view name) {
+    if (!archive) return std::nullopt;
+    const std::string entry(name);
+    const zip_int64_t idx = zip_name_locate(archive, entry.c_str(), ZIP_FL_ENC_RAW);
+    if (idx < 0) return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(idx), 0, &st) < 0) return std::nullopt;
+    return std::pair{static_cast<zip_uint64_t>(idx), st};
 }
+
+}  // namespace
 
 ZipWriter::ZipWriter() {
     zip_error_t err;
@@ -243,16 +250,10 @@ Result<ZipReader> ZipReader::open_in_place(std::string_view bytes) {
 }
 
 std::optional<ZipReader::Sizes> ZipReader::sizes(std::string_view name) const {
-    if (!archive_) return std::nullopt;
-    std::string entry(name);
-    zip_int64_t idx = zip_name_locate(archive_, entry.c_str(), ZIP_FL_ENC_RAW);
-    if (idx < 0) return std::nullopt;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(idx), 0, &st) < 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        !(st.valid & ZIP_STAT_COMP_SIZE))
+    const auto found = stat_entry(archive_, name);
+    if (!found || !(found->second.valid & ZIP_STAT_SIZE) || !(found->second.valid & ZIP_STAT_COMP_SIZE))
         return std::nullopt;
-    return Sizes{st.size, st.comp_size};
+    return Sizes{found->second.size, found->second.comp_size};
 }
 
 ZipReader::Read ZipReader::read(std::string_view name, std::string& content) const {
@@ -262,14 +263,9 @@ ZipReader::Read ZipReader::read(std::string_view name, std::string& content) con
 
 ZipReader::Read ZipReader::read(std::string_view name, std::string& content, ReadBudget& budget) const {
     content.clear();
-    if (!archive_) return Read::Missing;
-    std::string entry(name);
-    zip_int64_t idx = zip_name_locate(archive_, entry.c_str(), ZIP_FL_ENC_RAW);
-    if (idx < 0) return Read::Missing;
-    auto i = static_cast<zip_uint64_t>(idx);
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive_, i, 0, &st) < 0) return Read::Missing;
+    const auto found = stat_entry(archive_, name);
+    if (!found) return Read::Missing;
+    const auto& [i, st] = *found;
     if (!(st.valid & ZIP_STAT_SIZE)) return Read::Unreadable;
     zip_file_t* f = zip_fopen_index(archive_, i, 0);
     if (!f) return Read::Missing;

@@ -17,10 +17,6 @@ struct zip_source;
 
 namespace tolvane {
 
-// The number of entries the archive's end record lists (its ZIP64 record for more than
-// 65535), or nothing when there is no end record.
-std::optional<uint64_t> listed_entry_count(std::string_view bytes);
-
 class ZipWriter {
 public:
     ZipWriter();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/byte_amount.h"
+
 namespace tolvane {
 
 class ReadBudget {
@@ -17,7 +19,7 @@ public:
     // Pages, shapes and connectors together.
     static constexpr uint64_t kMaxItems = 1000000;
     // The Connect records of page parts: two for each connector.
-    static constexpr uint64_t kMaxConnects = 2 * kMaxItems;
+    static constexpr uint64_t kConnectsPerItem = 2;
     // Entries a package lists: one page part for each page and the package's nine other parts.
     static constexpr uint64_t kMaxEntries = kMaxItems + 16;
     // An entry inflates to at most kMaxRatio times its compressed size, plus what is left of
@@ -28,7 +30,7 @@ public:
 
     explicit ReadBudget(uint64_t max_bytes = kMaxBytes, uint64_t max_items = kMaxItems)
         : max_bytes_(max_bytes), max_items_(max_items), bytes_left_(max_bytes), items_left_(max_items),
-          connects_left_(2 * max_items) {}
+          connects_left_(kConnectsPerItem * max_items) {}
 
     // Each takes its share; false once the bound is passed, and the reason stays.
     bool take_bytes(uint64_t n) {
@@ -37,7 +39,7 @@ public:
             return true;
         }
         bytes_left_ = 0;
-        refuse("the package inflates to more than " + amount(max_bytes_));
+        refuse("the package inflates to more than " + byte_amount_text(max_bytes_));
         return false;
     }
     bool take_items(uint64_t n = 1) {
@@ -55,17 +57,17 @@ public:
             return true;
         }
         connects_left_ = 0;
-        refuse("the drawing holds more than " + std::to_string(2 * max_items_) + " Connect records");
+        refuse("the drawing holds more than " + std::to_string(kConnectsPerItem * max_items_) + " Connect records");
         return false;
     }
     // The most an entry of `compressed` bytes in the archive may inflate to.
     uint64_t inflate_limit(uint64_t compressed) const {
-        const uint64_t backed = compressed > UINT64_MAX / kMaxRatio ? UINT64_MAX : compressed * kMaxRatio;
+        const uint64_t backed = backed_by(compressed);
         return std::min(bytes_left_, backed > UINT64_MAX - free_left_ ? UINT64_MAX : backed + free_left_);
     }
     // Takes an entry that inflated to `inflated` bytes from `compressed` ones.
     bool take_inflated(uint64_t inflated, uint64_t compressed) {
-        const uint64_t backed = compressed > UINT64_MAX / kMaxRatio ? UINT64_MAX : compressed * kMaxRatio;
+        const uint64_t backed = backed_by(compressed);
         if (inflated > backed) {
             if (inflated - backed > free_left_ && inflated <= bytes_left_) {
                 free_left_ = 0;
@@ -92,14 +94,12 @@ public:
     // The cause for the message, in the form of a system's reason (no prefix).
     const std::string& reason() const { return reason_; }
 
-    // "2 GiB" or "256 MiB" for a bound in whole units, else the number of bytes.
-    static std::string amount(uint64_t bytes) {
-        if (bytes % (uint64_t(1) << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
-        if (bytes % (uint64_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-        return std::to_string(bytes) + " bytes";
+private:
+    // What `compressed` bytes in the archive may inflate to by the ratio alone.
+    static uint64_t backed_by(uint64_t compressed) {
+        return compressed > UINT64_MAX / kMaxRatio ? UINT64_MAX : compressed * kMaxRatio;
     }
 
-private:
     void refuse(std::string why) {
         if (reason_.empty()) reason_ = std::move(why);
     }

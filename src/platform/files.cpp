@@ -12,7 +12,8 @@
 #include <system_error>
 #include <variant>
 
-#include "platform/processes.h"
+#include "base/byte_amount.h"
+#include "platform/error_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -78,9 +79,6 @@ fs::path temporary_beside(const fs::path& target) {
 #ifdef _WIN32
 
 namespace {
-
-// The system's own text for a Windows error, as UTF-8.
-std::string windows_reason(DWORD err) { return windows_error_text(err); }
 
 // The path as the wide file functions take it. A path longer than MAX_PATH goes in its full
 // form behind the \\?\ prefix, which lifts that limit.
@@ -198,7 +196,7 @@ Status write_file_atomic(const fs::path& path, std::string_view bytes) {
     bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     // A read-only file is refused, not silently replaced; a folder is no file to replace.
     if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        return Status::fail(windows_reason(ERROR_ACCESS_DENIED));
+        return Status::fail(windows_error_text(ERROR_ACCESS_DENIED));
 
     bool hard_linked = false;
     if (exists) {
@@ -209,14 +207,14 @@ Status write_file_atomic(const fs::path& path, std::string_view bytes) {
     }
     if (hard_linked) {
         DWORD err = write_in_place(target, bytes);
-        return err ? Status::fail(windows_reason(err)) : Status::ok();
+        return err ? Status::fail(windows_error_text(err)) : Status::ok();
     }
 
     std::wstring tmp = short_temporary_beside(target);
     DWORD err = 0;
     {
         Handle f{CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)};
-        if (f.h == INVALID_HANDLE_VALUE) return Status::fail(windows_reason(GetLastError()));
+        if (f.h == INVALID_HANDLE_VALUE) return Status::fail(windows_error_text(GetLastError()));
         err = write_all(f.h, bytes);
         if (!err && !FlushFileBuffers(f.h)) err = GetLastError();
     }
@@ -228,7 +226,7 @@ Status write_file_atomic(const fs::path& path, std::string_view bytes) {
     // Held open by a program that lets others write but not replace: written the way a
     // truncating save writes it.
     if (busy(err)) err = write_in_place(target, bytes);
-    return err ? Status::fail(windows_reason(err)) : Status::ok();
+    return err ? Status::fail(windows_error_text(err)) : Status::ok();
 }
 
 #else
@@ -421,7 +419,7 @@ Status write_file_atomic(const fs::path& path, std::string_view bytes) {
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Status::fail(system_reason(errno));
 
     remove_stale_temporaries(target);
-    bool hard_linked = exists && S_ISREG(old.st_mode) && old.st_nlink > 1;
+    bool hard_linked = exists && old.st_nlink > 1;
     Err err = hard_linked ? 0 : replace_by_rename(target, bytes, exists ? &old : nullptr, can_link_unnamed());
     if (hard_linked || rename_unusable(err)) err = write_in_place(target, bytes, exists);
     return err ? Status::fail(system_reason(err)) : Status::ok();
@@ -431,14 +429,7 @@ Status write_file_atomic(const fs::path& path, std::string_view bytes) {
 
 namespace {
 
-// "2 GiB" or "256 MiB" for a bound given in whole units, else the number of bytes.
-std::string size_text(uint64_t bytes) {
-    if (bytes % (uint64_t(1) << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
-    if (bytes % (uint64_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-    return std::to_string(bytes) + " bytes";
-}
-
-std::string too_large(uint64_t max_size) { return "the file is larger than " + size_text(max_size); }
+std::string too_large(uint64_t max_size) { return "the file is larger than " + byte_amount_text(max_size); }
 
 
 // Reads a regular file of `size` bytes to its end, within max_size even when it grows
@@ -478,22 +469,19 @@ Result<std::string> read_file_bytes(const fs::path& path, uint64_t max_size) {
     std::wstring file = win32_path(path);
     DWORD attributes = GetFileAttributesW(file.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return R::fail(system_reason(EISDIR));
-    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return R::fail(windows_reason(GetLastError()));
-    struct Closer {
-        HANDLE h;
-        ~Closer() { CloseHandle(h); }
-    } closer{h};
+    const Handle file_handle{CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    const HANDLE h = file_handle.h;
+    if (h == INVALID_HANDLE_VALUE) return R::fail(windows_error_text(GetLastError()));
     // A pipe or a device could block or never end.
     if (GetFileType(h) != FILE_TYPE_DISK) return R::fail(kNotRegular);
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(h, &size)) return R::fail(windows_reason(GetLastError()));
+    if (!GetFileSizeEx(h, &size)) return R::fail(windows_error_text(GetLastError()));
     return read_to_end(static_cast<uint64_t>(size.QuadPart), max_size,
                        [&](char* buffer, size_t count) -> std::variant<size_t, std::string> {
                            DWORD n = 0;
                            if (!ReadFile(h, buffer, static_cast<DWORD>(std::min<size_t>(count, size_t(1) << 30)), &n, nullptr))
-                               return windows_reason(GetLastError());
+                               return windows_error_text(GetLastError());
                            return size_t(n);
                        });
 }

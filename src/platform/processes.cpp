@@ -185,7 +185,7 @@ std::string display_path(const fs::path& path) {
 
 namespace {
 
-std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string errno_text(int err) { return error_text(std::error_code(err, std::generic_category())); }
 
 struct Argv {
     std::vector<std::string> storage;
