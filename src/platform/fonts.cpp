@@ -25,10 +25,15 @@ struct Match {
     int weight = 0;
 };
 
-// fontconfig's best match for a pattern (it always finds one), after its substitutions.
-FcPattern* best_match(FcPattern* pattern) {
+// fontconfig's substitutions, which every pattern takes before it is matched.
+void substitute(FcPattern* pattern) {
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+}
+
+// fontconfig's best match for a pattern (it always finds one), after its substitutions.
+FcPattern* best_match(FcPattern* pattern) {
+    substitute(pattern);
     FcResult result = FcResultNoMatch;
     return FcFontMatch(nullptr, pattern, &result);
 }
@@ -149,8 +154,7 @@ std::vector<FontFace> platform_faces_for_character(char32_t c) {
     FcCharSet* wanted = FcCharSetCreate();
     FcCharSetAddChar(wanted, c);
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    substitute(pattern);
     FcResult result = FcResultNoMatch;
     // Every face in fontconfig's order for this pattern, not only the best match.
     if (FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {

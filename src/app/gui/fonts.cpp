@@ -47,7 +47,7 @@ struct Registration {
     RegisteredFonts fonts;
     std::vector<FontFace> chain;     // fallback faces, in the order they are tried
     std::vector<ImWchar> missing;    // drawn while no face had them, not looked up yet
-    std::set<ImWchar> looked_up;     // looked up once each
+    std::set<ImWchar> looked_up;     // noted missing, and so looked up, once each
     float line_per_em = 1.0f;
 };
 
@@ -91,9 +91,7 @@ bool note_missing(ImFontAtlas* atlas, ImFontConfig*, ImFontBaked*, void*, ImWcha
         return true;
     }
     if (Registration* reg = registration_of(atlas))
-        if (c != IM_UNICODE_CODEPOINT_INVALID && !reg->looked_up.count(c) &&
-            std::find(reg->missing.begin(), reg->missing.end(), c) == reg->missing.end())
-            reg->missing.push_back(c);
+        if (c != IM_UNICODE_CODEPOINT_INVALID && reg->looked_up.insert(c).second) reg->missing.push_back(c);
     return false;
 }
 
@@ -268,10 +266,10 @@ void add_missing_glyph_source(ImFontAtlas& atlas, ImFont* font, float size) {
     atlas.AddFont(&cfg);
 }
 
-// The chain's faces behind a text face; the missing-glyph source stays last.
-void add_chain(ImFontAtlas& atlas, const Registration& reg, ImFont* font, const FontFace* own) {
-    for (const FontFace& f : reg.chain)
-        if (!own || !(f == *own)) add_face(atlas, f, "fallback", reg.options.base_size, font);
+// The chain's faces behind a text face (the chain never holds the Japanese face itself); the
+// missing-glyph source stays last.
+void add_chain(ImFontAtlas& atlas, const Registration& reg, ImFont* font) {
+    for (const FontFace& f : reg.chain) add_face(atlas, f, "fallback", reg.options.base_size, font);
 }
 
 // A character no face has is drawn as U+FFFD, never as a question mark.
@@ -342,7 +340,7 @@ RegisteredFonts register_font_candidates(ImFontAtlas& atlas, const std::vector<F
         cfg.SizePixels = std::round(size * 13.0f / 18.0f);  // the default font is drawn for 13 px
         r.regular = atlas.AddFontDefault(&cfg);
     }
-    add_chain(atlas, reg, r.regular, nullptr);
+    add_chain(atlas, reg, r.regular);
     add_missing_glyph_source(atlas, r.regular, size);
     set_missing_glyph_mark(r.regular);
 
@@ -354,7 +352,7 @@ RegisteredFonts register_font_candidates(ImFontAtlas& atlas, const std::vector<F
                 r.bold_face = c.bold;
                 // The regular face behind the bold one: anything bold lacks is still Japanese.
                 add_face(atlas, r.regular_face, "jp_font", size, bold);
-                add_chain(atlas, reg, bold, &r.regular_face);
+                add_chain(atlas, reg, bold);
                 add_missing_glyph_source(atlas, bold, size);
                 set_missing_glyph_mark(bold);
             }
@@ -365,7 +363,6 @@ RegisteredFonts register_font_candidates(ImFontAtlas& atlas, const std::vector<F
     reg.line_per_em = 1.0f;
     if (ImFontBaked* baked = r.regular->GetFontBaked(size); baked && baked->FindGlyphNoFallback(0x3000))
         reg.line_per_em = size / baked->GetCharAdvance(0x3000);
-    reg.missing.clear();
     atlas.UserData = owned.get();
     registrations()[&atlas] = std::move(owned);
     return r;
@@ -388,7 +385,6 @@ bool add_faces_for_missing_characters(ImFontAtlas* atlas) {
     missing.swap(reg->missing);
     bool added = false;
     for (ImWchar c : missing) {
-        if (!reg->looked_up.insert(c).second) continue;
         for (const FontFace& face : platform_faces_for_character(c)) {
             if (std::find(reg->chain.begin(), reg->chain.end(), face) != reg->chain.end() ||
                 (reg->fonts.japanese && face == reg->fonts.regular_face))
@@ -412,15 +408,24 @@ float line_height_per_em(const ImFontAtlas* atlas) {
 
 namespace tolvane::ui {
 
-float font_pixels(float points) {
-    const fonts::Registration* reg = ImGui::GetCurrentContext() ? fonts::registration_of(nullptr) : nullptr;
+namespace {
+
+const fonts::Registration* current_registration() {
+    return ImGui::GetCurrentContext() ? fonts::registration_of(nullptr) : nullptr;
+}
+
+float font_pixels(const fonts::Registration* reg, float points) {
     return points * (reg ? reg->options.base_size : 18.0f) / fonts::body_points;
 }
 
+}  // namespace
+
+float font_pixels(float points) { return font_pixels(current_registration(), points); }
+
 void push_font(float points, bool bold) {
-    const fonts::RegisteredFonts* reg = ImGui::GetCurrentContext() ? fonts::registered_fonts() : nullptr;
-    ImFont* font = reg ? (bold ? reg->bold : reg->regular) : nullptr;
-    ImGui::PushFont(font, font_pixels(points));
+    const fonts::Registration* reg = current_registration();
+    ImFont* font = reg ? (bold ? reg->fonts.bold : reg->fonts.regular) : nullptr;
+    ImGui::PushFont(font, font_pixels(reg, points));
 }
 
 void pop_font() { ImGui::PopFont(); }

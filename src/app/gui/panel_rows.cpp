@@ -134,7 +134,8 @@ void clipped_text_keeping_tail(std::string_view head, std::string_view tail, flo
     const ImVec2 tail_size = ImGui::CalcTextSize(tail_text, tail_end);
     // Measured together: each part's width is rounded up on its own, so the two apart can be a
     // pixel wider than the whole text that fits.
-    const float whole_width = ImGui::CalcTextSize(whole.data(), whole.data() + whole.size()).x;
+    const float whole_width =
+        tail.empty() ? head_size.x : ImGui::CalcTextSize(whole.data(), whole.data() + whole.size()).x;
     const bool fits = whole_width <= width + 0.5f;
     const float head_width = fits ? whole_width - tail_size.x : std::clamp(width - tail_size.x, 0.0f, head_size.x);
     const ImVec2 pos = ImGui::GetCursorScreenPos();

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "app/gui/fonts.h"
 
@@ -20,7 +20,7 @@ struct LabelHash {
 
 // Two generations: pointers handed out stay valid until the generation after next is full.
 struct LabelCache {
-    using Map = std::unordered_map<std::string, bool, LabelHash, std::equal_to<>>;
+    using Map = std::unordered_set<std::string, LabelHash, std::equal_to<>>;
     static constexpr size_t generation_size = 4096;
     Map current, previous;
 
@@ -33,10 +33,10 @@ struct LabelCache {
                 it = current.insert(std::move(node)).position;
             } else {
                 rotate_if_full();
-                it = current.emplace(std::string(key), true).first;
+                it = current.emplace(key).first;
             }
         }
-        return it->first.c_str();
+        return it->c_str();
     }
 
     void rotate_if_full() {
