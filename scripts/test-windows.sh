@@ -290,15 +290,17 @@ labels_drawn "$out/installer-confirm.png" "$out/installer-no-font.png"
 click installer confirm 0 "📦 インストールを開始する"
 installed="$WINEPREFIX/drive_c/Program Files/Tolvane"
 # The routine writes and flushes each file before its frame ends: on a busy machine that takes a while.
+# The listing fails until the folder is made, which must not end the script.
+want="Readme.txt Tolvane.exe Tolvane_Uninstaller.exe uninstall_reset.bat "
 for _ in $(seq 200); do
-  listing=$(cd "$installed" 2>/dev/null && ls | sort | tr '\n' ' ')
-  [ "$listing" = "Readme.txt Tolvane.exe Tolvane_Uninstaller.exe uninstall_reset.bat " ] && break
+  listing=$(cd "$installed" 2>/dev/null && ls | sort | tr '\n' ' ') || listing=
+  [ "$listing" = "$want" ] && break
   sleep 0.1
 done
 sleep 0.5
 import -window "$wid" "$out/installer-done.png"
 [ -d "$installed" ] || fail "nothing installed in C:\\Program Files\\Tolvane"
-[ "$listing" = "Readme.txt Tolvane.exe Tolvane_Uninstaller.exe uninstall_reset.bat " ] || fail "installed: $listing"
+[ "$listing" = "$want" ] || fail "installed: $listing"
 cmp "$installed/Tolvane.exe" "$dist/Tolvane.exe" || fail "the installed Tolvane.exe differs from the built one"
 cmp "$installed/Tolvane_Uninstaller.exe" "$dist/Tolvane_Uninstaller.exe" || fail "the installed uninstaller differs"
 batch=$installed/uninstall_reset.bat
