@@ -3,9 +3,7 @@
 // kind; and the trees are built once for a page that stays as it is.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,14 +16,6 @@
 using namespace tolvane;
 
 namespace {
-
-// Bit for bit: a shape out of range paints NaN, which equals nothing.
-bool same(const PaintedPrimitive& a, const PaintedPrimitive& b) {
-    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
-    return a.kind == b.kind && a.points.size() == b.points.size() &&
-           std::memcmp(a.points.data(), b.points.data(), a.points.size() * sizeof(Point)) == 0 && a.color == b.color &&
-           bits(a.value) == bits(b.value) && bits(a.width) == bits(b.width) && a.text == b.text;
-}
 
 // A grid of shapes of every kind with connectors to the next one (across the page at the end of
 // each row), labelled, in every routing.
@@ -165,7 +155,7 @@ TEST(CanvasKeptIndexTest, PaintsWhatAPassOverEveryShapePaints) {
                 ASSERT_TRUE(kept.trees_built);
                 ASSERT_EQ(got.prims.size(), expected.prims.size());
                 for (size_t k = 0; k < got.prims.size(); ++k)
-                    ASSERT_TRUE(same(got.prims[k], expected.prims[k])) << "primitive " << k;
+                    ASSERT_TRUE(tolvane::testing::same_primitive(got.prims[k], expected.prims[k])) << "primitive " << k;
                 EXPECT_EQ(got.hover, expected.hover);
             }
         }

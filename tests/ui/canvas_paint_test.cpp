@@ -651,11 +651,6 @@ Rect painted_bounds(const Prim& p, RecordingPainter& measure) {
     }
 }
 
-bool same_primitive(const Prim& a, const Prim& b) {
-    return a.kind == b.kind && a.points == b.points && a.color == b.color && a.value == b.value &&
-           a.width == b.width && a.text == b.text;
-}
-
 DiagramPage random_page(std::mt19937& rng, Point around) {
     const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
@@ -739,7 +734,7 @@ TEST_F(CanvasPaintTest, CullingPaintsWhatAFullViewPaintsInside) {
                     into.push_back(p);
         }
         ASSERT_EQ(culled.size(), full.size());
-        for (size_t i = 0; i < full.size(); ++i) ASSERT_TRUE(same_primitive(culled[i], full[i])) << "primitive " << i;
+        for (size_t i = 0; i < full.size(); ++i) ASSERT_TRUE(tolvane::testing::same_primitive(culled[i], full[i])) << "primitive " << i;
     }
 }
 

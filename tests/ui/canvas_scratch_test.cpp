@@ -13,11 +13,6 @@ using namespace tolvane;
 
 namespace {
 
-bool same(const PaintedPrimitive& a, const PaintedPrimitive& b) {
-    return a.kind == b.kind && a.points == b.points && a.color == b.color && a.value == b.value &&
-           a.width == b.width && a.text == b.text;
-}
-
 // One canvas: a page of three shapes with ids 1 to 3 and two connectors, placed by `at`.
 struct Canvas {
     DiagramPage page;
@@ -94,7 +89,7 @@ TEST(CanvasScratchTest, TwoCanvasesInTurnPaintWhatEachPaintsAlone) {
             const auto& alone = c == &a ? alone_a[i] : alone_b[i];
             const std::vector<PaintedPrimitive> prims = c->frame(c == &a ? pointer_a[i] : pointer_b[i]);
             ASSERT_EQ(prims.size(), alone.size());
-            for (size_t k = 0; k < prims.size(); ++k) ASSERT_TRUE(same(prims[k], alone[k])) << "primitive " << k;
+            for (size_t k = 0; k < prims.size(); ++k) ASSERT_TRUE(tolvane::testing::same_primitive(prims[k], alone[k])) << "primitive " << k;
             EXPECT_EQ(c->state.hover_port, c == &a ? hover_a[i] : hover_b[i]);
             // Between frames the storage holds nothing of the page.
             EXPECT_EQ(c->scratch.index.find(1), nullptr);

@@ -4,10 +4,23 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 #include "app/gui/headless.h"
+#include "canvas/recording_painter.h"
 #include "geometry/geometry.h"
 
 namespace tolvane::testing {
+
+// Two painted primitives alike bit for bit (a shape out of range paints NaN, which equals nothing).
+inline bool same_primitive(const PaintedPrimitive& a, const PaintedPrimitive& b) {
+    const auto same = [](float u, float v) { return std::bit_cast<uint32_t>(u) == std::bit_cast<uint32_t>(v); };
+    const auto same_point = [&same](Point p, Point q) { return same(p.x, q.x) && same(p.y, q.y); };
+    return a.kind == b.kind && std::ranges::equal(a.points, b.points, same_point) && a.color == b.color &&
+           same(a.value, b.value) && same(a.width, b.width) && a.text == b.text;
+}
 
 class CanvasTestContext {
 public:

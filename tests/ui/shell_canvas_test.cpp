@@ -11,6 +11,7 @@
 #include "app/gui/headless.h"
 #include "canvas/gui/canvas_widget.h"
 #include "canvas/recording_painter.h"
+#include "canvas_test_frame.h"
 
 namespace tolvane {
 namespace {
@@ -138,12 +139,7 @@ std::vector<PaintedPrimitive> canvas_picture(ui::HeadlessHarness& h, EditorApp& 
 }
 
 bool same_pictures(const std::vector<PaintedPrimitive>& a, const std::vector<PaintedPrimitive>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].kind != b[i].kind || a[i].points != b[i].points || a[i].color != b[i].color ||
-            a[i].value != b[i].value || a[i].width != b[i].width || a[i].text != b[i].text)
-            return false;
-    return true;
+    return std::ranges::equal(a, b, tolvane::testing::same_primitive);
 }
 
 // The editor's frames keep the canvas's trees while the page stays as it is, and every way of
