@@ -198,6 +198,19 @@ void bare_frame(Headless& h, const MeasuringRecorder& recorder) {
     });
 }
 
+// How long `frame` takes, in milliseconds.
+template <class Frame>
+double timed(Frame&& frame) {
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 // A canvas frame of the view and a bare-loop frame of the primitives that canvas frame paints,
 // in alternation and each timed on its own, so that the machine's drift from one moment to the
 // next reaches both alike: the counters are the medians of each and their ratio. Arguments: the
@@ -210,19 +223,10 @@ void BM_CanvasVsBare(benchmark::State& st) {
     for (int i = 0; i < 3; ++i) h.frame([&](const Rect& r) { scene.show(r); });
     const int canvas_vertices = vertex_count();
     std::vector<double> canvas, bare;
-    const auto timed = [](auto&& frame) {
-        const auto start = std::chrono::steady_clock::now();
-        frame();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
     for (auto _ : st) {
         canvas.push_back(timed([&] { h.frame([&](const Rect& r) { scene.show(r); }); }));
         bare.push_back(timed([&] { bare_frame(h, recorder); }));
     }
-    const auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
     st.counters["canvas_ms"] = median(canvas);
     st.counters["bare_ms"] = median(bare);
     st.counters["ratio"] = median(canvas) / median(bare);
@@ -239,20 +243,12 @@ void BM_CanvasFramesAfterAnEdit(benchmark::State& st) {
     Scene scene(static_cast<int>(st.range(0)), static_cast<float>(st.range(1)) / 100.0f);
     for (int i = 0; i < 3; ++i) h.frame([&](const Rect& r) { scene.show(r); });
     std::vector<double> pass, build;
-    const auto timed = [&] {
-        const auto start = std::chrono::steady_clock::now();
-        h.frame([&](const Rect& r) { scene.show(r); });
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
+    const auto show = [&] { h.frame([&](const Rect& r) { scene.show(r); }); };
     for (auto _ : st) {
         scene.page.revision.mark_changed();
-        pass.push_back(timed());
-        build.push_back(timed());
+        pass.push_back(timed(show));
+        build.push_back(timed(show));
     }
-    const auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
     st.counters["pass_ms"] = median(pass);
     st.counters["build_ms"] = median(build);
 }

@@ -63,12 +63,7 @@ void BM_OpenLargeDrawing(benchmark::State& state) {
     state.SetLabel(std::to_string(items) + " items, " + kFormats[format]);
     // Without the model part: the package's bytes with the part renamed, read as the open does.
     std::string renamed;
-    if (format == 2) {
-        renamed = *read_file_bytes(path);
-        const std::string name = "visio/tolvane_model.json";
-        for (size_t at = renamed.find(name); at != std::string::npos; at = renamed.find(name, at + 1))
-            renamed.replace(at, name.size(), "visio/tolvane_model.jsoX");
-    }
+    if (format == 2) renamed = testing::without_model_part(*read_file_bytes(path));
     auto open = [&] {
         Result<DiagramDocument> doc = format == 2 ? read_visio_package_bytes(renamed, nullptr) : open_document(path);
         if (!doc) std::fprintf(stderr, "%s\n", doc.error().c_str());

@@ -48,15 +48,6 @@ size_t entries_in(const fs::path& dir) {
     return n;
 }
 
-// The package with its model part renamed, as if it had none: the reader rebuilds the drawing
-// from the page parts.
-std::string without_model_part(std::string package) {
-    const std::string name = "visio/tolvane_model.json", other = "visio/tolvane_model.jsoX";
-    for (size_t at = package.find(name); at != std::string::npos; at = package.find(name, at + 1))
-        package.replace(at, name.size(), other);
-    return package;
-}
-
 }  // namespace
 
 TEST(DrawingBound, TheLargestDrawingTheReaderAcceptsSavesAndOpensAgain) {
@@ -95,7 +86,7 @@ TEST(DrawingBound, TheLargestDrawingTheReaderAcceptsSavesAndOpensAgain) {
         if (std::string(ext) == ".vsdx") {
             Result<std::string> bytes = read_file_bytes(path);
             ASSERT_TRUE(bytes) << bytes.error();
-            Result<DiagramDocument> rebuilt = read_visio_package_bytes(without_model_part(std::move(*bytes)), nullptr);
+            Result<DiagramDocument> rebuilt = read_visio_package_bytes(tolvane::testing::without_model_part(std::move(*bytes)), nullptr);
             ASSERT_TRUE(rebuilt) << rebuilt.error();
             ASSERT_EQ(rebuilt->pages.size(), 1u);
             EXPECT_EQ(rebuilt->pages[0].shapes.size(), page.shapes.size());

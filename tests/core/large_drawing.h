@@ -46,4 +46,13 @@ inline DiagramDocument large_drawing(uint64_t items) {
     return doc;
 }
 
+// The package with its model part renamed, as if it had none: the reader rebuilds the drawing
+// from the page parts.
+inline std::string without_model_part(std::string package) {
+    const std::string name = "visio/tolvane_model.json", other = "visio/tolvane_model.jsoX";
+    for (size_t at = package.find(name); at != std::string::npos; at = package.find(name, at + 1))
+        package.replace(at, name.size(), other);
+    return package;
+}
+
 }  // namespace tolvane::testing
