@@ -26,6 +26,7 @@
 #include "exchange/exchange.h"
 #include "wizard/templates.h"
 #include "base/utf8.h"
+#include "bench_files.h"
 
 extern char** environ;
 
@@ -46,11 +47,8 @@ void isolate_settings() {
 }
 
 double resident_mb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0.0;
+    const long kib = bench::status_kib("VmRSS:");
+    return kib < 0 ? 0.0 : static_cast<double>(kib) / 1024.0;
 }
 
 double median_of(std::vector<double> v) {
@@ -244,9 +242,7 @@ std::string run_child(const std::string& what, const std::string& file, long lon
     std::string file_arg = file;
     if (!file.empty()) argv.push_back(file_arg.data());
     argv.push_back(nullptr);
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    *started_ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    *started_ns = monotonic_ns();
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

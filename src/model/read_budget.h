@@ -34,29 +34,17 @@ public:
 
     // Each takes its share; false once the bound is passed, and the reason stays.
     bool take_bytes(uint64_t n) {
-        if (n <= bytes_left_) {
-            bytes_left_ -= n;
-            return true;
-        }
-        bytes_left_ = 0;
+        if (take_from(bytes_left_, n)) return true;
         refuse("the package inflates to more than " + byte_amount_text(max_bytes_));
         return false;
     }
     bool take_items(uint64_t n = 1) {
-        if (n <= items_left_) {
-            items_left_ -= n;
-            return true;
-        }
-        items_left_ = 0;
+        if (take_from(items_left_, n)) return true;
         refuse("the drawing holds more than " + std::to_string(max_items_) + " pages, shapes and connectors");
         return false;
     }
     bool take_connects(uint64_t n = 1) {
-        if (n <= connects_left_) {
-            connects_left_ -= n;
-            return true;
-        }
-        connects_left_ = 0;
+        if (take_from(connects_left_, n)) return true;
         refuse("the drawing holds more than " + std::to_string(kConnectsPerItem * max_items_) + " Connect records");
         return false;
     }
@@ -95,6 +83,15 @@ public:
     const std::string& reason() const { return reason_; }
 
 private:
+    // Takes n from what is left, or empties it: false when n is more than that.
+    static bool take_from(uint64_t& left, uint64_t n) {
+        if (n <= left) {
+            left -= n;
+            return true;
+        }
+        left = 0;
+        return false;
+    }
     // What `compressed` bytes in the archive may inflate to by the ratio alone.
     static uint64_t backed_by(uint64_t compressed) {
         return compressed > UINT64_MAX / kMaxRatio ? UINT64_MAX : compressed * kMaxRatio;
