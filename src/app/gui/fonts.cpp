@@ -22,9 +22,12 @@ namespace {
 // Font files stay in memory for the program's life, read once each and shared by every font and
 // atlas that uses them. Only absolute paths are read: another platform's path must not name a
 // file in the working folder.
+enum class FaceKind { Unusable, Outline, ColourBitmaps };
+
 struct FontFile {
     std::unique_ptr<char[]> data;  // not cleared first: tens of megabytes, read over at once
     size_t size = 0;
+    mutable std::map<int, FaceKind> kinds;  // by face index, each found once
 };
 
 const FontFile* font_bytes(const FontFace& face) {
@@ -116,8 +119,6 @@ FT_Library freetype() {
     }();
     return lib;
 }
-
-enum class FaceKind { Unusable, Outline, ColourBitmaps };
 
 FaceKind face_kind(const void* data, int size, int index) {
     FT_Face face = nullptr;
@@ -243,7 +244,9 @@ ImFont* add_face(ImFontAtlas& atlas, const FontFace& face, const char* name, flo
     void* data = file->data.get();
     const int length = static_cast<int>(file->size);
     // A file that does not parse is refused here: the atlas would free the shared bytes.
-    const FaceKind kind = face_kind(data, length, face.face_index);
+    auto [known, unknown] = file->kinds.try_emplace(face.face_index, FaceKind::Unusable);
+    if (unknown) known->second = face_kind(data, length, face.face_index);
+    const FaceKind kind = known->second;
     if (kind == FaceKind::Unusable) return nullptr;
     ImFontConfig cfg = face_config(name, size, face.face_index, font != nullptr);
     cfg.FontData = data;
